@@ -1,0 +1,1185 @@
+#include "Database.h"
+
+#include "Prompts.h"
+#include "ServerAlias.h"
+#include "SqlFunctions.h"
+#include "dzLib.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <charconv>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+// ---------------------------------------------------------------------------------------------
+// Parameters and connection strings
+
+TDBParameter DBParam(const QString &name, const QVariant &value)
+{
+    return {name, value};
+}
+
+TxDBParameter BlobParam(const QString &name, QIODevice *stream)
+{
+    return {name, stream};
+}
+
+namespace {
+// Splits "Key=Value;Key="quoted;value"" into pairs, in order.
+QList<std::pair<QString, QString>> splitConnectionString(const QString &s)
+{
+    QList<std::pair<QString, QString>> result;
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n) {
+        const qsizetype eq = s.indexOf(QLatin1Char('='), i);
+        if (eq < 0)
+            break;
+        const QString key = s.mid(i, eq - i).trimmed();
+        qsizetype j = eq + 1;
+        QString value;
+        while (j < n && s.at(j) == QLatin1Char(' '))
+            ++j;
+        if (j < n && s.at(j) == QLatin1Char('"')) {
+            ++j;
+            while (j < n) {
+                if (s.at(j) == QLatin1Char('"')) {
+                    if (j + 1 < n && s.at(j + 1) == QLatin1Char('"')) {
+                        value += QLatin1Char('"');
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += s.at(j++);
+            }
+            const qsizetype semi = s.indexOf(QLatin1Char(';'), j);
+            i = semi < 0 ? n : semi + 1;
+        } else {
+            const qsizetype semi = s.indexOf(QLatin1Char(';'), j);
+            value = s.mid(j, (semi < 0 ? n : semi) - j).trimmed();
+            i = semi < 0 ? n : semi + 1;
+        }
+        result.append({key, value});
+    }
+    return result;
+}
+} // namespace
+
+TConnectionParams TConnectionParams::Parse(const QString &connStr)
+{
+    TConnectionParams p;
+    bool hasPort = false;
+    for (const auto &[key, value] : splitConnectionString(connStr)) {
+        const QString k = key.toLower();
+        if (k == QLatin1String("provider"))
+            p.provider = value.toUpper();
+        else if (k == QLatin1String("data source"))
+            p.dataSource = value;
+        else if (k == QLatin1String("port")) {
+            bool ok = false;
+            const int port = value.toInt(&ok);
+            if (ok) {
+                p.port = port;
+                hasPort = true;
+            }
+        } else if (k == QLatin1String("initial catalog"))
+            p.database = value;
+        else if (k == QLatin1String("user id"))
+            p.user = value;
+        else if (k == QLatin1String("password"))
+            p.password = value;
+    }
+    // A server named without a port is reached through its alias, when one is kept.
+    if (p.provider == QLatin1String("QPSQL") && !hasPort && !p.dataSource.isEmpty()) {
+        QString host;
+        int port = 0;
+        if (ServerAlias::Lookup(p.dataSource, &host, &port)) {
+            if (!host.isEmpty())
+                p.dataSource = host;
+            if (port > 0)
+                p.port = port;
+        }
+    }
+    return p;
+}
+
+QString ConnectionStringValue(const QString &connStr, const QString &key)
+{
+    const qsizetype at = connStr.indexOf(key);
+    if (at < 0)
+        return {};
+    const qsizetype start = at + key.size() + 1;
+    const qsizetype semi = connStr.indexOf(QLatin1Char(';'), start);
+    return connStr.mid(start, semi < 0 ? -1 : semi - start);
+}
+
+QString QuoteConnectionValue(const QString &value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')))
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placeholders and date texts
+
+QString ConvertPlaceholders(const QString &sql, TEngine engine, QStringList *names)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto isIdentStart = [](QChar c) { return c.isLetter() || c == QLatin1Char('_'); };
+    auto isIdent = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Quoted text or identifier: copied as is; a doubled quote stays inside.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += QStringView(sql).mid(i, qMin(j + 1, n) - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0)
+                j = n;
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            qsizetype j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char('$') && engine == TEngine::PostgreSQL && i + 1 < n
+            && sql.at(i + 1) == QLatin1Char('$')) {
+            // A dollar-quoted body is text too.
+            const qsizetype j = sql.indexOf(QStringLiteral("$$"), i + 2);
+            const qsizetype end = j < 0 ? n : j + 2;
+            out += QStringView(sql).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
+                out += QStringLiteral("::");
+                i += 2;
+                continue;
+            }
+            if (i + 1 < n && isIdentStart(sql.at(i + 1))) {
+                qsizetype j = i + 1;
+                while (j < n && isIdent(sql.at(j)))
+                    ++j;
+                if (names)
+                    names->append(sql.mid(i + 1, j - i - 1));
+                if (engine == TEngine::PostgreSQL)
+                    out += QLatin1Char('$') + QString::number(names ? names->size() : 0);
+                else
+                    out += QLatin1Char('?');
+                i = j;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+QString SqlDateText(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString SqlDateTimeText(const QDateTime &dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+namespace {
+bool digits(std::string_view t, size_t pos, size_t count, int *value)
+{
+    if (pos + count > t.size())
+        return false;
+    int v = 0;
+    for (size_t k = pos; k < pos + count; ++k) {
+        const char ch = t[k];
+        if (ch < '0' || ch > '9')
+            return false;
+        v = v * 10 + (ch - '0');
+    }
+    *value = v;
+    return true;
+}
+} // namespace
+
+QDate ParseSqlDate(std::string_view t)
+{
+    int y, m, d;
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-' || !digits(t, 0, 4, &y) || !digits(t, 5, 2, &m)
+        || !digits(t, 8, 2, &d))
+        return {};
+    return QDate(y, m, d);
+}
+
+QDateTime ParseSqlDateTime(std::string_view t)
+{
+    const QDate d = ParseSqlDate(t);
+    if (!d.isValid())
+        return {};
+    if (t.size() == 10)
+        return QDateTime(d, QTime(0, 0));
+    int h, mi, s = 0, ms = 0;
+    if (t.size() < 16 || (t[10] != ' ' && t[10] != 'T') || t[13] != ':' || !digits(t, 11, 2, &h)
+        || !digits(t, 14, 2, &mi))
+        return {};
+    if (t.size() >= 19 && t[16] == ':' && !digits(t, 17, 2, &s))
+        return {};
+    if (t.size() >= 21 && t[19] == '.') {
+        size_t k = 20;
+        int scale = 100;
+        while (k < t.size() && t[k] >= '0' && t[k] <= '9') {
+            ms += (t[k] - '0') * scale;
+            scale /= 10;
+            ++k;
+        }
+    }
+    return QDateTime(d, QTime(h, mi, s, ms));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Errors
+
+bool EDatabaseError::IsUniqueViolation() const
+{
+    const QString t = m_providerText.toLower();
+    return t.contains(QLatin1String("23505")) || t.contains(QLatin1String("unique constraint"))
+           || t.contains(QLatin1String("duplicate key"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TRawQuery
+
+namespace {
+// Bound values reduced to what both engines take: null, integer, double, text, blob.
+struct TBound
+{
+    enum Kind { Null, Int, Float, Text, Blob } kind = Null;
+    qint64 i = 0;
+    double f = 0;
+    QByteArray bytes;
+    bool set = false;
+};
+
+TBound toBound(const QVariant &v)
+{
+    TBound b;
+    b.set = true;
+    if (!v.isValid() || v.isNull())
+        return b;
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        b.kind = TBound::Int;
+        b.i = v.toBool() ? 1 : 0;
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        b.kind = TBound::Int;
+        b.i = v.toLongLong();
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        b.kind = TBound::Float;
+        b.f = v.toDouble();
+        break;
+    case QMetaType::QDate:
+        b.kind = TBound::Text;
+        b.bytes = SqlDateText(v.toDate()).toUtf8();
+        break;
+    case QMetaType::QDateTime:
+        b.kind = TBound::Text;
+        b.bytes = SqlDateTimeText(v.toDateTime()).toUtf8();
+        break;
+    case QMetaType::QTime:
+        b.kind = TBound::Text;
+        b.bytes = v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
+        break;
+    case QMetaType::QByteArray:
+        b.kind = TBound::Blob;
+        b.bytes = v.toByteArray();
+        break;
+    default:
+        b.kind = TBound::Text;
+        b.bytes = v.toString().toUtf8();
+        break;
+    }
+    return b;
+}
+
+TRawQuery::TColumnType typeFromDeclaration(QString decl, int *size)
+{
+    decl = decl.toLower().trimmed();
+    *size = -1;
+    const qsizetype open = decl.indexOf(QLatin1Char('('));
+    if (open >= 0) {
+        bool ok = false;
+        const int n = decl.mid(open + 1, decl.indexOf(QLatin1Char(')'), open) - open - 1)
+                          .section(QLatin1Char(','), 0, 0)
+                          .toInt(&ok);
+        if (ok)
+            *size = n;
+        decl = decl.left(open).trimmed();
+    }
+    using T = TRawQuery::TColumnType;
+    if (decl.isEmpty())
+        return T::Null;
+    if (decl == QLatin1String("date"))
+        return T::Date;
+    if (decl.startsWith(QLatin1String("timestamp")) || decl == QLatin1String("datetime"))
+        return T::DateTime;
+    if (decl.startsWith(QLatin1String("bool")))
+        return T::Boolean;
+    if (decl == QLatin1String("bigint") || decl == QLatin1String("int8"))
+        return T::LargeInt;
+    if (decl.contains(QLatin1String("int")))
+        return T::Integer;
+    if (decl.contains(QLatin1String("char")) || decl.contains(QLatin1String("text"))
+        || decl.contains(QLatin1String("clob")))
+        return T::Text;
+    if (decl.contains(QLatin1String("blob")) || decl == QLatin1String("bytea"))
+        return T::Blob;
+    if (decl.contains(QLatin1String("real")) || decl.contains(QLatin1String("floa"))
+        || decl.contains(QLatin1String("doub")) || decl.contains(QLatin1String("numeric"))
+        || decl.contains(QLatin1String("decimal")) || decl.contains(QLatin1String("money")))
+        return T::Float;
+    return T::Text;
+}
+
+TRawQuery::TColumnType typeFromOid(Oid oid)
+{
+    using T = TRawQuery::TColumnType;
+    switch (oid) {
+    case 16: return T::Boolean;
+    case 20: return T::LargeInt;
+    case 21:
+    case 23:
+    case 26: return T::Integer;
+    case 700:
+    case 701:
+    case 1700:
+    case 790: return T::Float;
+    case 17: return T::Blob;
+    case 1082: return T::Date;
+    case 1114:
+    case 1184: return T::DateTime;
+    default: return T::Text;
+    }
+}
+
+QByteArray decodeBytea(std::string_view t)
+{
+    if (t.size() >= 2 && t[0] == '\\' && t[1] == 'x')
+        return QByteArray::fromHex(QByteArray(t.data() + 2, qsizetype(t.size() - 2)));
+    size_t len = 0;
+    unsigned char *raw = PQunescapeBytea(reinterpret_cast<const unsigned char *>(std::string(t).c_str()), &len);
+    QByteArray out(reinterpret_cast<const char *>(raw), qsizetype(len));
+    PQfreemem(raw);
+    return out;
+}
+} // namespace
+
+struct TRawQuery::Impl
+{
+    TEngine engine = TEngine::None;
+    QByteArray sql; // converted, UTF-8
+    std::vector<TBound> values; // one per placeholder occurrence
+    // SQLite
+    sqlite3 *lite = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    bool pendingRow = false;
+    bool done = true;
+    // PostgreSQL
+    PGconn *pg = nullptr;
+    PGresult *res = nullptr;
+    int row = -1;
+    int rows = 0;
+
+    ~Impl()
+    {
+        if (stmt)
+            sqlite3_finalize(stmt);
+        if (res)
+            PQclear(res);
+    }
+};
+
+TRawQuery::TRawQuery(TDatabase &db, const QString &sql) : m_db(db), m_sql(sql), d(new Impl)
+{
+    d->engine = db.Engine();
+    if (d->engine == TEngine::None)
+        throw EDatabaseError(QStringLiteral("数据库没有连接"), sql);
+    d->sql = ConvertPlaceholders(sql, d->engine, &m_paramNames).toUtf8();
+    d->values.resize(size_t(m_paramNames.size()));
+    if (d->engine == TEngine::SQLite) {
+        d->lite = static_cast<sqlite3 *>(db.NativeHandle());
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(d->lite, d->sql.constData(), int(d->sql.size()), &d->stmt, &tail)
+            != SQLITE_OK)
+            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(d->lite)), sql);
+        if (tail && QByteArray(tail).trimmed().size() > 0
+            && QByteArray(tail).trimmed() != QByteArray(";"))
+            throw EDatabaseError(QStringLiteral("一次只能执行一条语句"), sql);
+    } else {
+        d->pg = static_cast<PGconn *>(db.NativeHandle());
+    }
+}
+
+TRawQuery::~TRawQuery() = default;
+
+void TRawQuery::Bind(const QString &name, const QVariant &value)
+{
+    const TBound b = toBound(value);
+    for (qsizetype i = 0; i < m_paramNames.size(); ++i)
+        if (m_paramNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            d->values[size_t(i)] = b;
+}
+
+void TRawQuery::BindBlob(const QString &name, const QByteArray &bytes)
+{
+    TBound b;
+    b.set = true;
+    b.kind = TBound::Blob;
+    b.bytes = bytes;
+    for (qsizetype i = 0; i < m_paramNames.size(); ++i)
+        if (m_paramNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            d->values[size_t(i)] = b;
+}
+
+void TRawQuery::Bind(const TDBParameters &params, const TxDBParameters &blobs)
+{
+    for (const TDBParameter &p : params)
+        Bind(p.Name, p.Value);
+    for (const TxDBParameter &p : blobs) {
+        QByteArray bytes;
+        if (p.Stream) {
+            if (!p.Stream->isOpen())
+                p.Stream->open(QIODevice::ReadOnly);
+            p.Stream->seek(0);
+            bytes = p.Stream->readAll();
+        }
+        BindBlob(p.Name, bytes);
+    }
+}
+
+void TRawQuery::Exec()
+{
+    for (size_t i = 0; i < d->values.size(); ++i)
+        if (!d->values[i].set)
+            throw EDatabaseError(QStringLiteral("参数 %1 没有值").arg(m_paramNames.at(qsizetype(i))),
+                                 m_sql);
+    m_rowsAffected = -1;
+    if (d->engine == TEngine::SQLite) {
+        sqlite3_reset(d->stmt);
+        sqlite3_clear_bindings(d->stmt);
+        for (size_t i = 0; i < d->values.size(); ++i) {
+            const TBound &b = d->values[i];
+            const int k = int(i) + 1;
+            switch (b.kind) {
+            case TBound::Null: sqlite3_bind_null(d->stmt, k); break;
+            case TBound::Int: sqlite3_bind_int64(d->stmt, k, b.i); break;
+            case TBound::Float: sqlite3_bind_double(d->stmt, k, b.f); break;
+            case TBound::Text:
+                sqlite3_bind_text(d->stmt, k, b.bytes.constData(), int(b.bytes.size()), SQLITE_TRANSIENT);
+                break;
+            case TBound::Blob:
+                sqlite3_bind_blob(d->stmt, k, b.bytes.constData(), int(b.bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+        }
+        const int rc = sqlite3_step(d->stmt);
+        if (rc == SQLITE_ROW) {
+            d->pendingRow = true;
+            d->done = false;
+        } else if (rc == SQLITE_DONE) {
+            d->pendingRow = false;
+            d->done = true;
+            m_rowsAffected = sqlite3_column_count(d->stmt) == 0 ? sqlite3_changes(d->lite) : 0;
+            sqlite3_reset(d->stmt);
+        } else {
+            const QString err = QString::fromUtf8(sqlite3_errmsg(d->lite));
+            sqlite3_reset(d->stmt);
+            throw EDatabaseError(err, m_sql);
+        }
+        return;
+    }
+
+    if (d->res) {
+        PQclear(d->res);
+        d->res = nullptr;
+    }
+    const int n = int(d->values.size());
+    std::vector<const char *> values(size_t(n), nullptr);
+    std::vector<int> lengths(size_t(n), 0);
+    std::vector<int> formats(size_t(n), 0);
+    std::vector<Oid> types(size_t(n), 0);
+    std::vector<QByteArray> texts(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const TBound &b = d->values[size_t(i)];
+        switch (b.kind) {
+        case TBound::Null: break;
+        case TBound::Int: texts[size_t(i)] = QByteArray::number(b.i); break;
+        case TBound::Float: texts[size_t(i)] = QByteArray::number(b.f, 'g', 17); break;
+        case TBound::Text: texts[size_t(i)] = b.bytes; break;
+        case TBound::Blob:
+            texts[size_t(i)] = b.bytes;
+            formats[size_t(i)] = 1;
+            types[size_t(i)] = 17;
+            break;
+        }
+        if (b.kind != TBound::Null) {
+            // A text value must not carry a NUL (PostgreSQL refuses it); binary blobs may.
+            if (b.kind == TBound::Text && texts[size_t(i)].contains('\0'))
+                texts[size_t(i)].replace('\0', QByteArray());
+            values[size_t(i)] = texts[size_t(i)].constData();
+            lengths[size_t(i)] = int(texts[size_t(i)].size());
+        }
+    }
+    d->res = PQexecParams(d->pg, d->sql.constData(), n, types.data(), values.data(), lengths.data(),
+                          formats.data(), 0);
+    const ExecStatusType st = PQresultStatus(d->res);
+    if (st == PGRES_TUPLES_OK) {
+        d->rows = PQntuples(d->res);
+        d->row = -1;
+        m_rowsAffected = 0;
+    } else if (st == PGRES_COMMAND_OK) {
+        d->rows = 0;
+        d->row = -1;
+        const char *t = PQcmdTuples(d->res);
+        m_rowsAffected = (t && *t) ? atoi(t) : 0;
+    } else {
+        QString err = QString::fromUtf8(PQresultErrorMessage(d->res)).trimmed();
+        if (err.isEmpty())
+            err = QString::fromUtf8(PQerrorMessage(d->pg)).trimmed();
+        const char *state = PQresultErrorField(d->res, PG_DIAG_SQLSTATE);
+        if (state && qstrcmp(state, "23505") == 0 && !err.contains(QLatin1String("23505")))
+            err += QStringLiteral(" (23505)");
+        PQclear(d->res);
+        d->res = nullptr;
+        throw EDatabaseError(err, m_sql);
+    }
+}
+
+int TRawQuery::ColumnCount() const
+{
+    if (d->engine == TEngine::SQLite)
+        return sqlite3_column_count(d->stmt);
+    return d->res ? PQnfields(d->res) : 0;
+}
+
+QString TRawQuery::ColumnName(int i) const
+{
+    if (d->engine == TEngine::SQLite)
+        return QString::fromUtf8(sqlite3_column_name(d->stmt, i));
+    return QString::fromUtf8(PQfname(d->res, i));
+}
+
+TRawQuery::TColumnType TRawQuery::DeclaredType(int i) const
+{
+    if (d->engine == TEngine::SQLite) {
+        int size;
+        const char *decl = sqlite3_column_decltype(d->stmt, i);
+        return decl ? typeFromDeclaration(QString::fromUtf8(decl), &size) : TColumnType::Null;
+    }
+    return typeFromOid(PQftype(d->res, i));
+}
+
+int TRawQuery::DeclaredSize(int i) const
+{
+    if (d->engine == TEngine::SQLite) {
+        int size = -1;
+        if (const char *decl = sqlite3_column_decltype(d->stmt, i))
+            typeFromDeclaration(QString::fromUtf8(decl), &size);
+        return size;
+    }
+    const int mod = PQfmod(d->res, i);
+    return (PQftype(d->res, i) == 1043 || PQftype(d->res, i) == 1042) && mod > 4 ? mod - 4 : -1;
+}
+
+bool TRawQuery::Next()
+{
+    if (d->engine == TEngine::SQLite) {
+        if (d->pendingRow) {
+            d->pendingRow = false;
+            return true;
+        }
+        if (d->done)
+            return false;
+        const int rc = sqlite3_step(d->stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        d->done = true;
+        sqlite3_reset(d->stmt);
+        if (rc != SQLITE_DONE)
+            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(d->lite)), m_sql);
+        return false;
+    }
+    if (!d->res || d->row + 1 >= d->rows)
+        return false;
+    ++d->row;
+    return true;
+}
+
+bool TRawQuery::IsNull(int i) const
+{
+    if (d->engine == TEngine::SQLite)
+        return sqlite3_column_type(d->stmt, i) == SQLITE_NULL;
+    return PQgetisnull(d->res, d->row, i);
+}
+
+std::string_view TRawQuery::Text(int i) const
+{
+    if (d->engine == TEngine::SQLite) {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(d->stmt, i));
+        return p ? std::string_view(p, size_t(sqlite3_column_bytes(d->stmt, i))) : std::string_view();
+    }
+    return std::string_view(PQgetvalue(d->res, d->row, i), size_t(PQgetlength(d->res, d->row, i)));
+}
+
+qint64 TRawQuery::Int(int i) const
+{
+    if (d->engine == TEngine::SQLite) {
+        if (sqlite3_column_type(d->stmt, i) == SQLITE_FLOAT)
+            return qRound64(sqlite3_column_double(d->stmt, i));
+        return sqlite3_column_int64(d->stmt, i);
+    }
+    const std::string_view t = Text(i);
+    if (!t.empty() && (t[0] == 't' || t[0] == 'f'))
+        return t[0] == 't' ? 1 : 0;
+    qint64 v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) {
+        double f = 0;
+        std::from_chars(t.data(), t.data() + t.size(), f);
+        return qRound64(f);
+    }
+    return v;
+}
+
+double TRawQuery::Float(int i) const
+{
+    if (d->engine == TEngine::SQLite)
+        return sqlite3_column_double(d->stmt, i);
+    const std::string_view t = Text(i);
+    double v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
+}
+
+QByteArray TRawQuery::Blob(int i) const
+{
+    if (d->engine == TEngine::SQLite) {
+        const void *p = sqlite3_column_blob(d->stmt, i);
+        return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(d->stmt, i));
+    }
+    if (PQftype(d->res, i) == 17)
+        return decodeBytea(Text(i));
+    const std::string_view t = Text(i);
+    return QByteArray(t.data(), qsizetype(t.size()));
+}
+
+TRawQuery::TColumnType TRawQuery::ValueType(int i) const
+{
+    if (IsNull(i))
+        return TColumnType::Null;
+    if (d->engine == TEngine::SQLite) {
+        switch (sqlite3_column_type(d->stmt, i)) {
+        case SQLITE_INTEGER: return TColumnType::LargeInt;
+        case SQLITE_FLOAT: return TColumnType::Float;
+        case SQLITE_BLOB: return TColumnType::Blob;
+        default: return TColumnType::Text;
+        }
+    }
+    return typeFromOid(PQftype(d->res, i));
+}
+
+QVariant TRawQuery::Value(int i) const
+{
+    const TColumnType declared = DeclaredType(i);
+    const TColumnType actual = ValueType(i);
+    if (actual == TColumnType::Null)
+        return {};
+    const std::string_view t = actual == TColumnType::Blob ? std::string_view() : Text(i);
+    switch (declared == TColumnType::Null ? actual : declared) {
+    case TColumnType::Integer:
+    case TColumnType::LargeInt:
+    case TColumnType::Boolean:
+        if (actual == TColumnType::Text && d->engine == TEngine::SQLite)
+            return QString::fromUtf8(t.data(), qsizetype(t.size()));
+        return QVariant(Int(i));
+    case TColumnType::Float:
+        if (actual == TColumnType::Text && d->engine == TEngine::SQLite)
+            return QString::fromUtf8(t.data(), qsizetype(t.size()));
+        return QVariant(Float(i));
+    case TColumnType::Date: {
+        const QDate dt = ParseSqlDate(t);
+        if (dt.isValid() && t.size() == 10)
+            return dt;
+        const QDateTime dtt = ParseSqlDateTime(t);
+        return dtt.isValid() ? QVariant(dtt.date()) : QVariant(QString::fromUtf8(t.data(), qsizetype(t.size())));
+    }
+    case TColumnType::DateTime: {
+        const QDateTime dt = ParseSqlDateTime(t);
+        return dt.isValid() ? QVariant(dt) : QVariant(QString::fromUtf8(t.data(), qsizetype(t.size())));
+    }
+    case TColumnType::Blob: return Blob(i);
+    default: return QString::fromUtf8(t.data(), qsizetype(t.size()));
+    }
+}
+
+void TRawQuery::Finish()
+{
+    if (d->engine == TEngine::SQLite) {
+        if (d->stmt)
+            sqlite3_reset(d->stmt);
+        d->pendingRow = false;
+        d->done = true;
+    } else if (d->res) {
+        PQclear(d->res);
+        d->res = nullptr;
+        d->rows = 0;
+        d->row = -1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDatabase
+
+TDatabase::TDatabase(QObject *parent)
+    : QObject(parent),
+      m_connectionName(QStringLiteral("plantdesk-") + QUuid::createUuid().toString(QUuid::Id128))
+{}
+
+TDatabase::~TDatabase()
+{
+    closeConnection();
+}
+
+TDatabase &TDatabase::Instance()
+{
+    static TDatabase instance;
+    return instance;
+}
+
+bool TDatabase::Connect(const QString &connectionString)
+{
+    QString error;
+    if (TryConnect(connectionString, &error))
+        return true;
+    ShowInfo(QStringLiteral("连接时失败,提示如下:\r\n%1").arg(error));
+    return false;
+}
+
+bool TDatabase::TryConnect(const QString &connectionString, QString *error)
+{
+    closeConnection();
+    m_connectionString = connectionString;
+    const TConnectionParams p = TConnectionParams::Parse(connectionString);
+    auto fail = [&](const QString &text) {
+        closeConnection();
+        if (error)
+            *error = text;
+        return false;
+    };
+
+    if (p.provider == QLatin1String("QSQLITE")) {
+        if (p.dataSource.isEmpty())
+            return fail(QStringLiteral("没有指定数据库文件"));
+        const QFileInfo fi(p.dataSource);
+        if (!fi.exists())
+            return fail(QStringLiteral("数据库文件不存在: %1").arg(p.dataSource));
+        if (!fi.isFile() || !fi.isReadable())
+            return fail(QStringLiteral("无法读取数据库文件: %1").arg(p.dataSource));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(p.dataSource);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open())
+            return fail(db.lastError().text());
+        const QVariant h = db.driver()->handle();
+        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+            return fail(QStringLiteral("SQLite 驱动没有提供连接句柄"));
+        m_native = *static_cast<sqlite3 *const *>(h.data());
+        m_engine = TEngine::SQLite;
+        try {
+            // Reading the schema proves the file is a database at all.
+            Scalar(QStringLiteral("select count(*) from sqlite_master"));
+            Execute(QStringLiteral("pragma journal_mode=wal"));
+            Execute(QStringLiteral("pragma synchronous=normal"));
+            Execute(QStringLiteral("pragma foreign_keys=off"));
+        } catch (const EDatabaseError &e) {
+            return fail(e.ProviderText());
+        }
+        SqlFunctions::RegisterSQLite(m_native);
+    } else if (p.provider == QLatin1String("QPSQL")) {
+        if (p.dataSource.isEmpty())
+            return fail(QStringLiteral("没有指定数据库服务器"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        db.setHostName(p.dataSource);
+        db.setPort(p.port);
+        db.setDatabaseName(p.database);
+        db.setUserName(p.user);
+        db.setPassword(p.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=plantdesk"));
+        if (!db.open())
+            return fail(db.lastError().databaseText().trimmed().isEmpty()
+                            ? db.lastError().text()
+                            : db.lastError().databaseText().trimmed());
+        const QVariant h = db.driver()->handle();
+        if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+            return fail(QStringLiteral("PostgreSQL 驱动没有提供连接句柄"));
+        m_native = *static_cast<PGconn *const *>(h.data());
+        m_engine = TEngine::PostgreSQL;
+        try {
+            Execute(QStringLiteral("set client_min_messages to warning"));
+            Execute(QStringLiteral("set datestyle to iso, ymd"));
+        } catch (const EDatabaseError &e) {
+            return fail(e.ProviderText());
+        }
+    } else {
+        return fail(connectionString.trimmed().isEmpty()
+                        ? QStringLiteral("连接字符串为空")
+                        : QStringLiteral("不支持的数据库提供者: %1").arg(p.provider));
+    }
+    m_inTransaction = false;
+    Q_EMIT ConnectionChanged(true);
+    return true;
+}
+
+void TDatabase::closeConnection()
+{
+    const bool was = m_engine != TEngine::None;
+    m_engine = TEngine::None;
+    m_native = nullptr;
+    m_inTransaction = false;
+    if (QSqlDatabase::contains(m_connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    if (was)
+        Q_EMIT ConnectionChanged(false);
+}
+
+void TDatabase::ensureConnected()
+{
+    if (m_engine == TEngine::PostgreSQL && PQstatus(static_cast<PGconn *>(m_native)) == CONNECTION_BAD) {
+        // A lost server connection is reopened once, outside a transaction.
+        if (!m_inTransaction)
+            PQreset(static_cast<PGconn *>(m_native));
+    }
+    if (m_engine == TEngine::None && !m_connectionString.isEmpty()) {
+        QString error;
+        if (!TryConnect(m_connectionString, &error))
+            throw EDatabaseError(error, QString());
+    }
+}
+
+bool TDatabase::Connected() const
+{
+    if (m_engine == TEngine::PostgreSQL)
+        return PQstatus(static_cast<PGconn *>(m_native)) == CONNECTION_OK;
+    return m_engine != TEngine::None;
+}
+
+void TDatabase::SetConnected(bool value)
+{
+    if (value) {
+        if (!Connected() && !m_connectionString.isEmpty())
+            Connect(m_connectionString);
+    } else {
+        closeConnection();
+    }
+}
+
+QString TDatabase::DataSourceName() const
+{
+    return ConnectionStringValue(m_connectionString, QStringLiteral("Data Source"));
+}
+
+QString TDatabase::ProviderName() const
+{
+    return ConnectionStringValue(m_connectionString, QStringLiteral("Provider"));
+}
+
+bool TDatabase::IsSqlServer() const
+{
+    return ProviderName() != QLatin1String("QSQLITE");
+}
+
+QString TDatabase::DateLiteral(const QDate &date) const
+{
+    return QLatin1Char('\'') + SqlDateText(date) + QLatin1Char('\'');
+}
+
+QString TDatabase::NowFunction() const
+{
+    return m_engine == TEngine::SQLite ? QStringLiteral("datetime('now','localtime')")
+                                       : QStringLiteral("localtimestamp(0)");
+}
+
+QString TDatabase::LikeOp() const
+{
+    return m_engine == TEngine::PostgreSQL ? QStringLiteral("ilike") : QStringLiteral("like");
+}
+
+QDateTime TDatabase::ServerNow()
+{
+    const QVariant v = Scalar(QStringLiteral("select ") + NowFunction());
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    return ParseSqlDateTime(v.toString().toStdString());
+}
+
+std::unique_ptr<TRawQuery> TDatabase::CreateCommand(const QString &sql)
+{
+    ensureConnected();
+    return std::make_unique<TRawQuery>(*this, sql);
+}
+
+int TDatabase::ExecSQL(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
+{
+    ensureConnected();
+    TRawQuery q(*this, sql);
+    q.Bind(params, blobs);
+    q.Exec();
+    return q.RowsAffected();
+}
+
+void TDatabase::Execute(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
+{
+    ExecSQL(sql, params, blobs);
+}
+
+QVariant TDatabase::Scalar(const QString &sql, const TDBParameters &params)
+{
+    ensureConnected();
+    TRawQuery q(*this, sql);
+    q.Bind(params);
+    q.Exec();
+    QVariant v;
+    if (q.ColumnCount() > 0 && q.Next())
+        v = q.Value(0);
+    q.Finish();
+    return v;
+}
+
+int TDatabase::NewId(const QString &table, const QString &idColumn)
+{
+    return Scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2").arg(idColumn, table)).toInt();
+}
+
+int TDatabase::InsertWithNewId(const QString &table, const std::function<int(int)> &insert,
+                               const QString &idColumn)
+{
+    for (int attempt = 0;; ++attempt) {
+        const int id = NewId(table, idColumn);
+        const bool guarded = m_engine == TEngine::PostgreSQL && m_inTransaction;
+        // A failed statement spoils a PostgreSQL transaction; a savepoint keeps the retry possible.
+        if (guarded)
+            Execute(QStringLiteral("savepoint pd_newid"));
+        try {
+            const int rows = insert(id);
+            if (guarded)
+                Execute(QStringLiteral("release savepoint pd_newid"));
+            if (rows != 1)
+                throw EDatabaseError(QStringLiteral("插入记录失败"), table);
+            return id;
+        } catch (const EDatabaseError &e) {
+            if (guarded)
+                Execute(QStringLiteral("rollback to savepoint pd_newid"));
+            if (!e.IsUniqueViolation() || attempt >= 4)
+                throw;
+        }
+    }
+}
+
+void TDatabase::BeginTrans()
+{
+    ensureConnected();
+    if (m_inTransaction)
+        throw EDatabaseError(QStringLiteral("事务已经开始"), QStringLiteral("begin"));
+    Execute(m_engine == TEngine::SQLite ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
+    m_inTransaction = true;
+}
+
+void TDatabase::CommitTrans()
+{
+    if (!m_inTransaction)
+        return;
+    Execute(QStringLiteral("commit"));
+    m_inTransaction = false;
+}
+
+void TDatabase::RollbackTrans()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    try {
+        Execute(QStringLiteral("rollback"));
+    } catch (const EDatabaseError &) {
+        // The engine may already have ended the transaction (a lost connection).
+    }
+}
+
+QString TDatabase::ContainsCondition(const QString &column, const QString &paramName) const
+{
+    return QStringLiteral("%1 %2 :%3 escape '\\'").arg(column, LikeOp(), paramName);
+}
+
+QString TDatabase::EscapeLike(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString TDatabase::ContainsPattern(const QString &text)
+{
+    return QLatin1Char('%') + EscapeLike(text) + QLatin1Char('%');
+}
+
+QString TDatabase::StartsWithPattern(const QString &text)
+{
+    return EscapeLike(text) + QLatin1Char('%');
+}
+
+bool TDatabase::TableExists(const QString &table)
+{
+    if (m_engine == TEngine::SQLite)
+        return Scalar(QStringLiteral("select count(*) from sqlite_master where type in ('table','view') "
+                                     "and lower(name)=lower(:t)"),
+                      {DBParam(QStringLiteral("t"), table)})
+                   .toInt()
+               > 0;
+    return Scalar(QStringLiteral("select count(*) from information_schema.tables where "
+                                 "table_schema=current_schema() and table_name=lower(:t)"),
+                  {DBParam(QStringLiteral("t"), table)})
+               .toInt()
+           > 0;
+}
+
+QStringList TDatabase::ColumnNames(const QString &table)
+{
+    ensureConnected();
+    QStringList names;
+    if (m_engine == TEngine::SQLite) {
+        TRawQuery q(*this, QStringLiteral("select name from pragma_table_info(:t)"));
+        q.Bind(QStringLiteral("t"), table);
+        q.Exec();
+        while (q.Next())
+            names << q.Value(0).toString();
+    } else {
+        TRawQuery q(*this, QStringLiteral("select column_name from information_schema.columns where "
+                                          "table_schema=current_schema() and table_name=lower(:t) "
+                                          "order by ordinal_position"));
+        q.Bind(QStringLiteral("t"), table);
+        q.Exec();
+        while (q.Next())
+            names << q.Value(0).toString();
+    }
+    return names;
+}
+
+QSqlDatabase TDatabase::Handle() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QVariant TDatabase::BindValue(const QVariant &value)
+{
+    const TBound b = toBound(value);
+    switch (b.kind) {
+    case TBound::Null: return {};
+    case TBound::Int: return b.i;
+    case TBound::Float: return b.f;
+    case TBound::Text: return QString::fromUtf8(b.bytes);
+    case TBound::Blob: return b.bytes;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTransaction
+
+TTransaction::TTransaction(TDatabase &db) : m_db(db)
+{
+    if (!m_db.InTransaction()) {
+        m_db.BeginTrans();
+        m_owner = true;
+    }
+}
+
+TTransaction::~TTransaction()
+{
+    if (!m_done && m_owner)
+        m_db.RollbackTrans();
+    else if (!m_done && !m_owner && m_db.InTransaction() && std::uncaught_exceptions() == 0) {
+        // An inner guard left without commit dooms the whole transaction: roll back now so the
+        // outer commit cannot store half the work.
+        m_db.RollbackTrans();
+    }
+}
+
+void TTransaction::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_owner)
+        m_db.CommitTrans();
+}
+
+void TTransaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_db.RollbackTrans();
+}

@@ -1,0 +1,147 @@
+#include "Prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+
+namespace {
+std::unique_ptr<TPrompts> &current()
+{
+    static std::unique_ptr<TPrompts> prompts = std::make_unique<TWidgetPrompts>();
+    return prompts;
+}
+} // namespace
+
+TPrompts &Prompts()
+{
+    return *current();
+}
+
+std::unique_ptr<TPrompts> SetPrompts(std::unique_ptr<TPrompts> prompts)
+{
+    if (!prompts)
+        prompts = std::make_unique<TWidgetPrompts>();
+    std::swap(prompts, current());
+    return prompts;
+}
+
+QWidget *TPrompts::ActiveParent()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    if (QWidget *w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
+QMessageBox::StandardButton TWidgetPrompts::Message(TPromptKind kind, const QString &title,
+                                                    const QString &text,
+                                                    QMessageBox::StandardButtons buttons,
+                                                    QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    switch (kind) {
+    case TPromptKind::Information: icon = QMessageBox::Information; break;
+    case TPromptKind::Warning: icon = QMessageBox::Warning; break;
+    case TPromptKind::Error: icon = QMessageBox::Critical; break;
+    case TPromptKind::Question: icon = QMessageBox::Question; break;
+    }
+    QMessageBox box(icon, title.isEmpty() ? QApplication::applicationDisplayName() : title, text,
+                    buttons, ActiveParent());
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+bool TWidgetPrompts::InputText(const QString &title, const QString &label, QString &value,
+                               bool password)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(ActiveParent(), title, label,
+                                               password ? QLineEdit::Password : QLineEdit::Normal,
+                                               value, &ok);
+    if (ok)
+        value = text;
+    return ok;
+}
+
+QString TWidgetPrompts::OpenFileName(const QString &title, const QString &dir,
+                                     const QString &filter)
+{
+    return QFileDialog::getOpenFileName(ActiveParent(), title, dir, filter);
+}
+
+QString TWidgetPrompts::SaveFileName(const QString &title, const QString &dir,
+                                     const QString &filter)
+{
+    return QFileDialog::getSaveFileName(ActiveParent(), title, dir, filter);
+}
+
+QString TWidgetPrompts::DirectoryName(const QString &title, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(ActiveParent(), title, dir);
+}
+
+QStringList TScriptedPrompts::texts() const
+{
+    QStringList result;
+    for (const Shown &s : shown)
+        result << s.text;
+    return result;
+}
+
+QMessageBox::StandardButton TScriptedPrompts::Message(TPromptKind kind, const QString &title,
+                                                      const QString &text,
+                                                      QMessageBox::StandardButtons buttons,
+                                                      QMessageBox::StandardButton defaultButton)
+{
+    shown.append({kind, title, text});
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    if (defaultButton != QMessageBox::NoButton)
+        return defaultButton;
+    return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
+}
+
+bool TScriptedPrompts::InputText(const QString &title, const QString &label, QString &value,
+                                 bool)
+{
+    shown.append({TPromptKind::Question, title, label});
+    if (inputs.isEmpty())
+        return false;
+    const QString answer = inputs.takeFirst();
+    if (answer.isNull())
+        return false;
+    value = answer;
+    return true;
+}
+
+QString TScriptedPrompts::OpenFileName(const QString &title, const QString &, const QString &)
+{
+    shown.append({TPromptKind::Question, title, QString()});
+    return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+}
+
+QString TScriptedPrompts::SaveFileName(const QString &title, const QString &, const QString &)
+{
+    shown.append({TPromptKind::Question, title, QString()});
+    return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+}
+
+QString TScriptedPrompts::DirectoryName(const QString &title, const QString &)
+{
+    shown.append({TPromptKind::Question, title, QString()});
+    return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+}
+
+TScriptedPromptsGuard::TScriptedPromptsGuard()
+{
+    auto scripted = std::make_unique<TScriptedPrompts>();
+    m_prompts = scripted.get();
+    m_previous = SetPrompts(std::move(scripted));
+}
+
+TScriptedPromptsGuard::~TScriptedPromptsGuard()
+{
+    SetPrompts(std::move(m_previous));
+}

@@ -1,0 +1,104 @@
+#include "dzLib.h"
+
+#include "Prompts.h"
+
+#include <QDir>
+
+void ShowInfo(const QString &text)
+{
+    Prompts().Message(TPromptKind::Information, QString(),
+                      QStringLiteral("\r\n") + text + QStringLiteral("\t"), QMessageBox::Ok,
+                      QMessageBox::Ok);
+}
+
+bool ConfirmDelete(const QString &name)
+{
+    const QString what = name.isEmpty() ? QStringLiteral("当前记录") : name;
+    const QString text = QStringLiteral("\r您确定要删除 %1 吗?\t\t").arg(what);
+    return Prompts().Message(TPromptKind::Warning, QString(), text,
+                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+           == QMessageBox::Ok;
+}
+
+bool Confirm(const QString &text)
+{
+    return Prompts().Message(TPromptKind::Question, QString(), text,
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+           == QMessageBox::Yes;
+}
+
+namespace {
+// Stays the same for the life of an installation: cfg.ini files already written depend on it.
+constexpr char ScrambleKey[] = "qmwdtrklpz";
+constexpr int ScrambleKeyLength = 10;
+} // namespace
+
+QByteArray Scramble(const QByteArray &bytes)
+{
+    QByteArray out(bytes);
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const unsigned char k = static_cast<unsigned char>(ScrambleKey[(i + 1) % ScrambleKeyLength]);
+        out[i] = static_cast<char>(static_cast<unsigned char>(out[i]) ^ (k % 10));
+    }
+    return out;
+}
+
+QString RepeatChar(QChar c, int count)
+{
+    return count <= 0 ? QString() : QString(count, c);
+}
+
+QDateTime WeekStart(const QDateTime &now)
+{
+    // Day of week counting Sunday as 1 and Saturday as 7.
+    const int dow = now.date().dayOfWeek() % 7 + 1;
+    return now.addDays(1 - dow);
+}
+
+QDateTime WeekEnd(const QDateTime &now)
+{
+    return WeekStart(now).addDays(6);
+}
+
+QDateTime MonthStart(const QDateTime &now)
+{
+    const QDate d = now.date();
+    return QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0));
+}
+
+QDateTime MonthEnd(const QDateTime &now)
+{
+    const QDate d = now.date();
+    return QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), QTime(0, 0));
+}
+
+QDateTime WeekStart() { return WeekStart(QDateTime::currentDateTime()); }
+QDateTime WeekEnd() { return WeekEnd(QDateTime::currentDateTime()); }
+QDateTime MonthStart() { return MonthStart(QDateTime::currentDateTime()); }
+QDateTime MonthEnd() { return MonthEnd(QDateTime::currentDateTime()); }
+
+QString TempPath()
+{
+    QString path = QDir::tempPath();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QVariant NewStringHolder(const QString &text)
+{
+    return QVariant(text);
+}
+
+QVariant NewIntegerHolder(int value)
+{
+    return QVariant(value);
+}
+
+int AnsiByteLength(const QString &text)
+{
+    int n = 0;
+    for (QChar c : text)
+        n += c.unicode() < 0x80 ? 1 : 2;
+    return n;
+}

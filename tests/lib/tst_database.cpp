@@ -1,0 +1,303 @@
+// TDatabase on the engine under test: binding, dates, transactions, errors, blobs and the
+// portable SQL functions.
+
+#include "Database.h"
+#include "Prompts.h"
+#include "TestDb.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+PD_DB_TEST
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TTestDatabase> m_db;
+    TDatabase &db() { return TDatabase::Instance(); }
+    int count(const QString &table) { return db().Scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void connectionStringParts();
+    void placeholdersSkipQuotesCommentsAndCasts();
+    void execReturnsRowCounts();
+    void datesBindAndCompare();
+    void serverNowIsCurrent();
+    void errorCarriesStatement();
+    void missingParameterIsAnError();
+    void blobRoundTrip();
+    void nestedTransactionsJoinAndRollBack();
+    void innerGuardWithoutCommitDoomsTheTransaction();
+    void newIdRetriesAfterAnotherWorkstationTookIt();
+    void portableFunctions_data();
+    void portableFunctions();
+    void connectFailureShowsProviderText();
+    void fileThatIsNoDatabaseIsRefused();
+};
+
+void TestDatabase::init()
+{
+    PD_REQUIRE_ENGINE();
+    m_db = std::make_unique<TTestDatabase>(true);
+    db().Execute(QStringLiteral("create table t (Id integer primary key, Name varchar(40), Qty numeric(18,4), "
+                                "BillDate date, BillTime timestamp(0), Flag smallint)"));
+}
+
+void TestDatabase::cleanup()
+{
+    if (db().InTransaction())
+        db().RollbackTrans();
+    m_db.reset();
+}
+
+void TestDatabase::connectionStringParts()
+{
+    const QString cs = QStringLiteral("Provider=QPSQL;Data Source=db1;Port=6543;Initial Catalog=plant;"
+                                      "User ID=u;Password=\"p;w\"\"x\"");
+    const TConnectionParams p = TConnectionParams::Parse(cs);
+    QCOMPARE(p.provider, QStringLiteral("QPSQL"));
+    QCOMPARE(p.dataSource, QStringLiteral("db1"));
+    QCOMPARE(p.port, 6543);
+    QCOMPARE(p.database, QStringLiteral("plant"));
+    QCOMPARE(p.password, QStringLiteral("p;w\"x"));
+    QCOMPARE(ConnectionStringValue(cs, QStringLiteral("Data Source")), QStringLiteral("db1"));
+    QCOMPARE(ConnectionStringValue(cs, QStringLiteral("Provider")), QStringLiteral("QPSQL"));
+    QCOMPARE(QuoteConnectionValue(QStringLiteral("a;b")), QStringLiteral("\"a;b\""));
+    QCOMPARE(db().IsSqlServer(), TestDb::IsPostgres());
+    QCOMPARE(db().DateLiteral(QDate(2013, 3, 5)), QStringLiteral("'2013-03-05'"));
+}
+
+void TestDatabase::placeholdersSkipQuotesCommentsAndCasts()
+{
+    QStringList names;
+    const QString sql = QStringLiteral("select ':no', \"a:b\", x::int from t -- :c\n where a=:A and b=:b2 or c=:A");
+    QCOMPARE(ConvertPlaceholders(sql, TEngine::PostgreSQL, &names),
+             QStringLiteral("select ':no', \"a:b\", x::int from t -- :c\n where a=$1 and b=$2 or c=$3"));
+    QCOMPARE(names, (QStringList{QStringLiteral("A"), QStringLiteral("b2"), QStringLiteral("A")}));
+    names.clear();
+    QCOMPARE(ConvertPlaceholders(QStringLiteral("x=:a and '10:30'=:b"), TEngine::SQLite, &names),
+             QStringLiteral("x=? and '10:30'=?"));
+    // A repeated name gets one value at every place.
+    QCOMPARE(db().Scalar(QStringLiteral("select :v + :v"), {DBParam(QStringLiteral("v"), 21)}).toInt(), 42);
+}
+
+void TestDatabase::execReturnsRowCounts()
+{
+    for (int i = 1; i <= 5; ++i)
+        QCOMPARE(db().ExecSQL(QStringLiteral("insert into t (Id, Name, Qty) values (:id, :n, :q)"),
+                              {DBParam(QStringLiteral("id"), i), DBParam(QStringLiteral("n"), QStringLiteral("件%1").arg(i)),
+                               DBParam(QStringLiteral("q"), i * 1.5)}),
+                 1);
+    QCOMPARE(db().ExecSQL(QStringLiteral("update t set Qty=Qty+1 where Id>:id"), {DBParam(QStringLiteral("id"), 2)}), 3);
+    QCOMPARE(db().ExecSQL(QStringLiteral("delete from t where Id=99")), 0);
+    QCOMPARE(db().Scalar(QStringLiteral("select Qty from t where Id=5")).toDouble(), 8.5);
+    QCOMPARE(db().Scalar(QStringLiteral("select Name from t where Id=3")).toString(), QStringLiteral("件3"));
+    QCOMPARE(db().NewId(QStringLiteral("t")), 6);
+    // Booleans travel as 0/1 so abs(col)=1 holds on both engines.
+    db().ExecSQL(QStringLiteral("update t set Flag=:f where Id=1"), {DBParam(QStringLiteral("f"), true)});
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from t where abs(Flag)=1")).toInt(), 1);
+}
+
+void TestDatabase::datesBindAndCompare()
+{
+    const QDateTime late(QDate(2024, 1, 31), QTime(23, 59, 58));
+    db().ExecSQL(QStringLiteral("insert into t (Id, BillDate, BillTime) values (1, :d, :t)"),
+                 {DBParam(QStringLiteral("d"), QDate(2024, 1, 31)), DBParam(QStringLiteral("t"), late)});
+    db().ExecSQL(QStringLiteral("insert into t (Id, BillDate, BillTime) values (2, :d, :t)"),
+                 {DBParam(QStringLiteral("d"), QDate(2024, 2, 1)),
+                  DBParam(QStringLiteral("t"), QDateTime(QDate(2024, 2, 1), QTime(0, 0)))});
+    // Stored texts compare as dates: a date-time on the last day is before the next day.
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from t where BillTime < :d"),
+                         {DBParam(QStringLiteral("d"), QDate(2024, 2, 1))}).toInt(), 1);
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from t where BillTime >= :d"),
+                         {DBParam(QStringLiteral("d"), QDate(2024, 1, 31))}).toInt(), 2);
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from t where BillDate = :d"),
+                         {DBParam(QStringLiteral("d"), QDate(2024, 1, 31))}).toInt(), 1);
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from t where BillDate <= ") + db().DateLiteral(QDate(2024, 1, 31))).toInt(), 1);
+    QCOMPARE(db().Scalar(QStringLiteral("select BillTime from t where Id=1")).toDateTime(), late);
+    QCOMPARE(db().Scalar(QStringLiteral("select BillDate from t where Id=2")).toDate(), QDate(2024, 2, 1));
+}
+
+void TestDatabase::serverNowIsCurrent()
+{
+    const QDateTime now = db().ServerNow();
+    QVERIFY(now.isValid());
+    QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 120);
+    db().ExecSQL(QStringLiteral("insert into t (Id, BillTime) values (1, ") + db().NowFunction() + QStringLiteral(")"));
+    QVERIFY(qAbs(db().Scalar(QStringLiteral("select BillTime from t")).toDateTime().secsTo(now)) < 120);
+}
+
+void TestDatabase::errorCarriesStatement()
+{
+    const QString sql = QStringLiteral("insert into nosuchtable (Id) values (1)");
+    try {
+        db().ExecSQL(sql);
+        QFAIL("expected an error");
+    } catch (const EDatabaseError &e) {
+        QVERIFY(!e.ProviderText().isEmpty());
+        QVERIFY(e.Message().endsWith(QStringLiteral("\r\n") + sql));
+        QVERIFY(e.Message().startsWith(e.ProviderText()));
+    }
+    db().ExecSQL(QStringLiteral("insert into t (Id) values (1)"));
+    try {
+        db().ExecSQL(QStringLiteral("insert into t (Id) values (1)"));
+        QFAIL("expected a key violation");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.IsUniqueViolation(), qPrintable(e.Message()));
+    }
+}
+
+void TestDatabase::missingParameterIsAnError()
+{
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, db().ExecSQL(QStringLiteral("insert into t (Id) values (:id)")));
+    // Extra parameters that the statement does not use are ignored.
+    QCOMPARE(db().ExecSQL(QStringLiteral("insert into t (Id) values (:id)"),
+                          {DBParam(QStringLiteral("id"), 1), DBParam(QStringLiteral("unused"), 2)}),
+             1);
+}
+
+void TestDatabase::blobRoundTrip()
+{
+    db().Execute(QStringLiteral("create table b (Id integer primary key, Data %1)")
+                     .arg(TestDb::IsPostgres() ? QStringLiteral("bytea") : QStringLiteral("blob")));
+    QByteArray bytes;
+    for (int i = 0; i < 70000; ++i)
+        bytes.append(char(i * 7 % 256));
+    QBuffer stream(&bytes);
+    QCOMPARE(db().ExecSQL(QStringLiteral("insert into b (Id, Data) values (1, :data)"), {},
+                          {BlobParam(QStringLiteral("data"), &stream)}),
+             1);
+    QCOMPARE(db().Scalar(QStringLiteral("select Data from b where Id=1")).toByteArray(), bytes);
+    db().ExecSQL(QStringLiteral("insert into b (Id, Data) values (2, :data)"), {DBParam(QStringLiteral("data"), QByteArray())});
+    QCOMPARE(db().Scalar(QStringLiteral("select length(Data) from b where Id=2")).toInt(), 0);
+}
+
+void TestDatabase::nestedTransactionsJoinAndRollBack()
+{
+    {
+        TTransaction outer;
+        QVERIFY(outer.outermost());
+        db().ExecSQL(QStringLiteral("insert into t (Id) values (1)"));
+        {
+            TTransaction inner;
+            QVERIFY(!inner.outermost());
+            db().ExecSQL(QStringLiteral("insert into t (Id) values (2)"));
+            inner.commit();
+        }
+        QVERIFY(db().InTransaction());
+        outer.commit();
+    }
+    QVERIFY(!db().InTransaction());
+    QCOMPARE(count(QStringLiteral("t")), 2);
+
+    try {
+        TTransaction outer;
+        db().ExecSQL(QStringLiteral("insert into t (Id) values (3)"));
+        TTransaction inner;
+        db().ExecSQL(QStringLiteral("insert into t (Id) values (1)")); // key violation
+        inner.commit();
+        outer.commit();
+        QFAIL("expected a key violation");
+    } catch (const EDatabaseError &) {
+    }
+    QVERIFY(!db().InTransaction());
+    QCOMPARE(count(QStringLiteral("t")), 2);
+}
+
+void TestDatabase::innerGuardWithoutCommitDoomsTheTransaction()
+{
+    TTransaction outer;
+    db().ExecSQL(QStringLiteral("insert into t (Id) values (1)"));
+    {
+        TTransaction inner;
+        db().ExecSQL(QStringLiteral("insert into t (Id) values (2)"));
+        // Leaves without commit: the save refused.
+    }
+    QVERIFY(!db().InTransaction());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, outer.commit());
+    QCOMPARE(count(QStringLiteral("t")), 0);
+}
+
+void TestDatabase::newIdRetriesAfterAnotherWorkstationTookIt()
+{
+    db().ExecSQL(QStringLiteral("insert into t (Id) values (1)"));
+    TTransaction tr;
+    int attempts = 0;
+    const int id = db().InsertWithNewId(QStringLiteral("t"), [&](int newId) {
+        if (++attempts == 1) // another workstation inserts the same id first
+            db().ExecSQL(QStringLiteral("insert into t (Id) values (:id)"), {DBParam(QStringLiteral("id"), newId)});
+        return db().ExecSQL(QStringLiteral("insert into t (Id, Name) values (:id, 'mine')"),
+                            {DBParam(QStringLiteral("id"), newId)});
+    });
+    tr.commit();
+    QCOMPARE(id, 3);
+    QCOMPARE(attempts, 2);
+    QCOMPARE(db().Scalar(QStringLiteral("select Name from t where Id=3")).toString(), QStringLiteral("mine"));
+}
+
+void TestDatabase::portableFunctions_data()
+{
+    QTest::addColumn<QString>("expr");
+    QTest::addColumn<QString>("expected");
+    const QString d = TestDb::IsPostgres() ? QStringLiteral("cast('%1' as date)") : QStringLiteral("'%1'");
+    const QString ts = TestDb::IsPostgres() ? QStringLiteral("cast('%1' as timestamp)") : QStringLiteral("'%1'");
+    QTest::newRow("month end clamps") << QStringLiteral("add_period('m', 1, %1)").arg(d.arg(QStringLiteral("2024-01-31"))) << "2024-02-29";
+    QTest::newRow("plain year") << QStringLiteral("add_period('m', 1, %1)").arg(d.arg(QStringLiteral("2023-01-31"))) << "2023-02-28";
+    QTest::newRow("months back") << QStringLiteral("add_period('m', -2, %1)").arg(d.arg(QStringLiteral("2024-05-31"))) << "2024-03-31";
+    QTest::newRow("leap year step") << QStringLiteral("add_period('yyyy', 1, %1)").arg(d.arg(QStringLiteral("2024-02-29"))) << "2025-02-28";
+    QTest::newRow("weeks") << QStringLiteral("add_period('ww', 2, %1)").arg(d.arg(QStringLiteral("2024-12-25"))) << "2025-01-08";
+    QTest::newRow("days") << QStringLiteral("add_period('d', -1, %1)").arg(d.arg(QStringLiteral("2024-03-01"))) << "2024-02-29";
+    QTest::newRow("time kept") << QStringLiteral("add_period('m', 1, %1)").arg(ts.arg(QStringLiteral("2024-01-31 08:15:00"))) << "2024-02-29 08:15:00";
+    QTest::newRow("year_of") << QStringLiteral("year_of(%1)").arg(ts.arg(QStringLiteral("2024-02-29 08:15:00"))) << "2024";
+    QTest::newRow("month_of") << QStringLiteral("month_of(%1)").arg(d.arg(QStringLiteral("2024-02-29"))) << "2";
+    QTest::newRow("day_of") << QStringLiteral("day_of(%1)").arg(d.arg(QStringLiteral("2024-02-29"))) << "29";
+    QTest::newRow("days_between") << QStringLiteral("days_between(%1, %2)").arg(d.arg(QStringLiteral("2024-02-01")), d.arg(QStringLiteral("2024-03-01"))) << "29";
+    QTest::newRow("days_between ignores time") << QStringLiteral("days_between(%1, %2)").arg(ts.arg(QStringLiteral("2024-02-01 23:00:00")), ts.arg(QStringLiteral("2024-02-02 01:00:00"))) << "1";
+}
+
+void TestDatabase::portableFunctions()
+{
+    QFETCH(QString, expr);
+    QFETCH(QString, expected);
+    const QVariant v = db().Scalar(QStringLiteral("select ") + expr);
+    QString text = v.toString();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        text = SqlDateTimeText(v.toDateTime());
+    else if (v.metaType().id() == QMetaType::QDate)
+        text = SqlDateText(v.toDate());
+    QCOMPARE(text, expected);
+}
+
+void TestDatabase::connectFailureShowsProviderText()
+{
+    TScriptedPromptsGuard prompts;
+    TDatabase other;
+    QVERIFY(!other.Connect(QStringLiteral("Provider=QPSQL;Data Source=127.0.0.1;Port=1;Initial Catalog=x;User ID=x")));
+    QCOMPARE(prompts->shown.size(), 1);
+    QVERIFY(prompts->lastText().startsWith(QStringLiteral("\r\n连接时失败,提示如下:\r\n")));
+    QVERIFY(prompts->lastText().size() > 20);
+    QVERIFY(!other.Connected());
+}
+
+void TestDatabase::fileThatIsNoDatabaseIsRefused()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("notadb.db"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    TDatabase other;
+    QString error;
+    QVERIFY(!other.TryConnect(QStringLiteral("Provider=QSQLITE;Data Source=") + file, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!other.TryConnect(QStringLiteral("Provider=QSQLITE;Data Source=") + dir.filePath(QStringLiteral("missing.db")), &error));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing.db"))));
+    QCOMPARE(QFileInfo(file).size(), 4096);
+}
+
+QTEST_MAIN(TestDatabase)
+#include "tst_database.moc"

@@ -1,0 +1,101 @@
+#include "TestDb.h"
+
+#include "Installer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QUuid>
+
+namespace {
+QTemporaryDir &tempDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString pgValue(const QString &settings, const QString &key, const QString &fallback)
+{
+    for (const QString &part : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq) == key)
+            return part.mid(eq + 1);
+    }
+    return fallback;
+}
+
+QString pgConnStr(const QString &database)
+{
+    const QString s = TestDb::PgSettings();
+    return QStringLiteral("Provider=QPSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;"
+                          "Password=%5")
+        .arg(pgValue(s, QStringLiteral("host"), QStringLiteral("127.0.0.1")),
+             pgValue(s, QStringLiteral("port"), QStringLiteral("5432")), database,
+             pgValue(s, QStringLiteral("user"), QStringLiteral("postgres")),
+             pgValue(s, QStringLiteral("password"), QString()));
+}
+
+void adminExec(const QString &sql)
+{
+    TDatabase admin;
+    QString error;
+    if (!admin.TryConnect(pgConnStr(QStringLiteral("postgres")), &error))
+        qFatal("cannot reach the PostgreSQL test cluster: %s", qPrintable(error));
+    admin.ExecSQL(sql);
+}
+} // namespace
+
+bool TestDb::IsPostgres()
+{
+    return qEnvironmentVariable("PLANTDESK_TEST_ENGINE") == QLatin1String("pg");
+}
+
+QString TestDb::PgSettings()
+{
+    return qEnvironmentVariable("PLANTDESK_TEST_PG");
+}
+
+QString TestDb::CreateDatabase(const QString &tag)
+{
+    const QString name = QStringLiteral("pdt_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    if (IsPostgres()) {
+        adminExec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(name));
+        return pgConnStr(name);
+    }
+    const QString file = tempDir().path() + QLatin1Char('/') + name + tag + QStringLiteral(".db");
+    return QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(file);
+}
+
+void TestDb::DropDatabase(const QString &connStr)
+{
+    const TConnectionParams p = TConnectionParams::Parse(connStr);
+    if (p.provider == QLatin1String("QPSQL")) {
+        adminExec(QStringLiteral("drop database if exists %1 with (force)").arg(p.database));
+    } else {
+        QFile::remove(p.dataSource);
+        QFile::remove(p.dataSource + QStringLiteral("-wal"));
+        QFile::remove(p.dataSource + QStringLiteral("-shm"));
+    }
+}
+
+TTestDatabase::TTestDatabase(bool install)
+{
+    if (TestDb::IsPostgres() && TestDb::PgSettings().isEmpty())
+        return;
+    m_connStr = TestDb::CreateDatabase();
+    QString error;
+    if (!TDatabase::Instance().TryConnect(m_connStr, &error))
+        qFatal("cannot open the test database: %s", qPrintable(error));
+    if (install)
+        Installer::Install(TDatabase::Instance());
+    m_ok = true;
+}
+
+TTestDatabase::~TTestDatabase()
+{
+    if (m_connStr.isEmpty())
+        return;
+    TDatabase::Instance().SetConnected(false);
+    TestDb::DropDatabase(m_connStr);
+}

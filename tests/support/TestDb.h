@@ -1,0 +1,45 @@
+#pragma once
+// A fresh database per test on the engine the test run was started for: PLANTDESK_TEST_ENGINE
+// "sqlite" (a file in a temporary directory) or "pg" (a new database in the throw-away cluster
+// named by PLANTDESK_TEST_PG, "host=... port=... user=..."). The shared TDatabase is connected
+// to it; the database is dropped again when the guard ends.
+
+#include "Database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Marks a test source as a database test (run again on PostgreSQL).
+#define PD_DB_TEST
+
+namespace TestDb {
+bool IsPostgres();
+// The PostgreSQL test cluster's parameters; empty when no cluster is configured.
+QString PgSettings();
+// Connection string of a new empty database (created on the engine under test).
+QString CreateDatabase(const QString &tag = QString());
+void DropDatabase(const QString &connStr);
+} // namespace TestDb
+
+class TTestDatabase
+{
+public:
+    // install: create the installation schema in the new database.
+    explicit TTestDatabase(bool install = true);
+    ~TTestDatabase();
+    TDatabase &db() { return TDatabase::Instance(); }
+    const QString &connectionString() const { return m_connStr; }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_connStr;
+    bool m_ok = false;
+};
+
+// Skips the current test function when the PostgreSQL variant runs without a cluster.
+#define PD_REQUIRE_ENGINE()                                                                       \
+    do {                                                                                          \
+        if (TestDb::IsPostgres() && TestDb::PgSettings().isEmpty())                               \
+            QSKIP("PLANTDESK_TEST_PG is not set: no PostgreSQL test cluster");                    \
+    } while (0)
