@@ -557,8 +557,16 @@ void TRawQuery::Exec()
         const TBound &b = d->values[size_t(i)];
         switch (b.kind) {
         case TBound::Null: break;
-        case TBound::Int: texts[size_t(i)] = QByteArray::number(b.i); break;
-        case TBound::Float: texts[size_t(i)] = QByteArray::number(b.f, 'g', 17); break;
+        // Numbers are typed so expressions such as ":a + :b" resolve; text, dates and nulls stay
+        // untyped and take the type the statement gives them.
+        case TBound::Int:
+            texts[size_t(i)] = QByteArray::number(b.i);
+            types[size_t(i)] = 20;
+            break;
+        case TBound::Float:
+            texts[size_t(i)] = QByteArray::number(b.f, 'g', 17);
+            types[size_t(i)] = 701;
+            break;
         case TBound::Text: texts[size_t(i)] = b.bytes; break;
         case TBound::Blob:
             texts[size_t(i)] = b.bytes;
@@ -796,8 +804,13 @@ TDatabase::~TDatabase()
 
 TDatabase &TDatabase::Instance()
 {
-    static TDatabase instance;
-    return instance;
+    // Closed when the application object goes, while Qt SQL's registry still exists.
+    static TDatabase *instance = [] {
+        auto *db = new TDatabase;
+        qAddPostRoutine([] { TDatabase::Instance().SetConnected(false); });
+        return db;
+    }();
+    return *instance;
 }
 
 bool TDatabase::Connect(const QString &connectionString)
@@ -813,30 +826,36 @@ bool TDatabase::TryConnect(const QString &connectionString, QString *error)
 {
     closeConnection();
     m_connectionString = connectionString;
-    const TConnectionParams p = TConnectionParams::Parse(connectionString);
-    auto fail = [&](const QString &text) {
+    const QString failure = openEngine(TConnectionParams::Parse(connectionString));
+    if (!failure.isEmpty()) {
         closeConnection();
         if (error)
-            *error = text;
+            *error = failure;
         return false;
-    };
+    }
+    m_inTransaction = false;
+    Q_EMIT ConnectionChanged(true);
+    return true;
+}
 
+QString TDatabase::openEngine(const TConnectionParams &p)
+{
     if (p.provider == QLatin1String("QSQLITE")) {
         if (p.dataSource.isEmpty())
-            return fail(QStringLiteral("没有指定数据库文件"));
+            return QStringLiteral("没有指定数据库文件");
         const QFileInfo fi(p.dataSource);
         if (!fi.exists())
-            return fail(QStringLiteral("数据库文件不存在: %1").arg(p.dataSource));
+            return QStringLiteral("数据库文件不存在: %1").arg(p.dataSource);
         if (!fi.isFile() || !fi.isReadable())
-            return fail(QStringLiteral("无法读取数据库文件: %1").arg(p.dataSource));
+            return QStringLiteral("无法读取数据库文件: %1").arg(p.dataSource);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(p.dataSource);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open())
-            return fail(db.lastError().text());
+            return db.lastError().text();
         const QVariant h = db.driver()->handle();
         if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-            return fail(QStringLiteral("SQLite 驱动没有提供连接句柄"));
+            return QStringLiteral("SQLite 驱动没有提供连接句柄");
         m_native = *static_cast<sqlite3 *const *>(h.data());
         m_engine = TEngine::SQLite;
         try {
@@ -844,14 +863,15 @@ bool TDatabase::TryConnect(const QString &connectionString, QString *error)
             Scalar(QStringLiteral("select count(*) from sqlite_master"));
             Execute(QStringLiteral("pragma journal_mode=wal"));
             Execute(QStringLiteral("pragma synchronous=normal"));
-            Execute(QStringLiteral("pragma foreign_keys=off"));
         } catch (const EDatabaseError &e) {
-            return fail(e.ProviderText());
+            return e.ProviderText();
         }
         SqlFunctions::RegisterSQLite(m_native);
-    } else if (p.provider == QLatin1String("QPSQL")) {
+        return {};
+    }
+    if (p.provider == QLatin1String("QPSQL")) {
         if (p.dataSource.isEmpty())
-            return fail(QStringLiteral("没有指定数据库服务器"));
+            return QStringLiteral("没有指定数据库服务器");
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
         db.setHostName(p.dataSource);
         db.setPort(p.port);
@@ -859,29 +879,26 @@ bool TDatabase::TryConnect(const QString &connectionString, QString *error)
         db.setUserName(p.user);
         db.setPassword(p.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=plantdesk"));
-        if (!db.open())
-            return fail(db.lastError().databaseText().trimmed().isEmpty()
-                            ? db.lastError().text()
-                            : db.lastError().databaseText().trimmed());
+        if (!db.open()) {
+            const QString text = db.lastError().databaseText().trimmed();
+            return text.isEmpty() ? db.lastError().text() : text;
+        }
         const QVariant h = db.driver()->handle();
-        if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
-            return fail(QStringLiteral("PostgreSQL 驱动没有提供连接句柄"));
+        if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+            return QStringLiteral("PostgreSQL 驱动没有提供连接句柄");
         m_native = *static_cast<PGconn *const *>(h.data());
         m_engine = TEngine::PostgreSQL;
         try {
             Execute(QStringLiteral("set client_min_messages to warning"));
             Execute(QStringLiteral("set datestyle to iso, ymd"));
         } catch (const EDatabaseError &e) {
-            return fail(e.ProviderText());
+            return e.ProviderText();
         }
-    } else {
-        return fail(connectionString.trimmed().isEmpty()
-                        ? QStringLiteral("连接字符串为空")
-                        : QStringLiteral("不支持的数据库提供者: %1").arg(p.provider));
+        return {};
     }
-    m_inTransaction = false;
-    Q_EMIT ConnectionChanged(true);
-    return true;
+    return m_connectionString.trimmed().isEmpty()
+               ? QStringLiteral("连接字符串为空")
+               : QStringLiteral("不支持的数据库提供者: %1").arg(p.provider);
 }
 
 void TDatabase::closeConnection()
@@ -1172,8 +1189,12 @@ void TTransaction::commit()
     if (m_done)
         return;
     m_done = true;
-    if (m_owner)
-        m_db.CommitTrans();
+    if (!m_owner)
+        return;
+    // An inner step that gave up has already rolled everything back: no success to report.
+    if (!m_db.InTransaction())
+        throw EDatabaseError(QStringLiteral("事务已经回滚, 没有保存任何数据"), QStringLiteral("commit"));
+    m_db.CommitTrans();
 }
 
 void TTransaction::rollback()

@@ -133,6 +133,7 @@ Q_SIGNALS:
 private:
     void closeConnection();
     void ensureConnected();
+    QString openEngine(const TConnectionParams &p);
 
     QString m_connectionName;
     QString m_connectionString;

@@ -224,11 +224,16 @@ void TestDatabase::innerGuardWithoutCommitDoomsTheTransaction()
 void TestDatabase::newIdRetriesAfterAnotherWorkstationTookIt()
 {
     db().ExecSQL(QStringLiteral("insert into t (Id) values (1)"));
+    // On a server the other workstation has its own connection; an SQLite file has one writer.
+    TDatabase other;
+    TDatabase &theirs = TestDb::IsPostgres() ? other : db();
+    if (TestDb::IsPostgres())
+        QVERIFY(other.TryConnect(m_db->connectionString()));
     TTransaction tr;
     int attempts = 0;
     const int id = db().InsertWithNewId(QStringLiteral("t"), [&](int newId) {
         if (++attempts == 1) // another workstation inserts the same id first
-            db().ExecSQL(QStringLiteral("insert into t (Id) values (:id)"), {DBParam(QStringLiteral("id"), newId)});
+            theirs.ExecSQL(QStringLiteral("insert into t (Id) values (:id)"), {DBParam(QStringLiteral("id"), newId)});
         return db().ExecSQL(QStringLiteral("insert into t (Id, Name) values (:id, 'mine')"),
                             {DBParam(QStringLiteral("id"), newId)});
     });

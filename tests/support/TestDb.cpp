@@ -64,6 +64,10 @@ QString TestDb::CreateDatabase(const QString &tag)
         return pgConnStr(name);
     }
     const QString file = tempDir().path() + QLatin1Char('/') + name + tag + QStringLiteral(".db");
+    // An empty file is an empty SQLite database.
+    QFile(file).open(QIODevice::WriteOnly);
+    // An empty file is an empty SQLite database; the connection opens only existing files.
+    QFile(file).open(QIODevice::WriteOnly);
     return QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(file);
 }
 
