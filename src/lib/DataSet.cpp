@@ -452,6 +452,8 @@ void TDataSet::LoadFromQuery(TRawQuery &q)
         ++rows;
     }
     q.Finish();
+    for (auto &s : m_stores)
+        s->compact();
     m_storageRows = rows;
     m_base.resize(size_t(rows));
     std::iota(m_base.begin(), m_base.end(), 0u);

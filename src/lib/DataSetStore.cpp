@@ -52,6 +52,18 @@ void TDataSet::Store::reserve(qint64 n)
     }
 }
 
+void TDataSet::Store::compact()
+{
+    nulls.shrink_to_fit();
+    i32.shrink_to_fit();
+    i64.shrink_to_fit();
+    dbl.shrink_to_fit();
+    offs.shrink_to_fit();
+    arena.shrink_to_fit();
+    blobs.shrink_to_fit();
+    vars.shrink_to_fit();
+}
+
 void TDataSet::Store::widen()
 {
     i64.assign(i32.begin(), i32.end());

@@ -19,6 +19,8 @@ public:
 
     qint64 size() const { return qint64(nulls.size()); }
     void reserve(qint64 n);
+    // Gives back the growth slack once a load is complete.
+    void compact();
     bool isNull(qint64 row) const { return nulls[size_t(row)]; }
 
     void appendNull();
