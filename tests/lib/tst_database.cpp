@@ -34,6 +34,7 @@ private Q_SLOTS:
     void newIdRetriesAfterAnotherWorkstationTookIt();
     void portableFunctions_data();
     void portableFunctions();
+    void portableFunctionsTakeParameters();
     void connectFailureShowsProviderText();
     void fileThatIsNoDatabaseIsRefused();
 };
@@ -274,6 +275,21 @@ void TestDatabase::portableFunctions()
     else if (v.metaType().id() == QMetaType::QDate)
         text = SqlDateText(v.toDate());
     QCOMPARE(text, expected);
+}
+
+void TestDatabase::portableFunctionsTakeParameters()
+{
+    const TDBParameters p{DBParam(QStringLiteral("n"), 1), DBParam(QStringLiteral("d"), QDate(2024, 1, 31)),
+                          DBParam(QStringLiteral("t"), QDateTime(QDate(2024, 1, 31), QTime(7, 0)))};
+    QCOMPARE(db().Scalar(QStringLiteral("select add_period('m', :n, :d)"), p).toString(), QStringLiteral("2024-02-29"));
+    QCOMPARE(db().Scalar(QStringLiteral("select add_period('m', :n, :t)"), p).toString(),
+             QStringLiteral("2024-02-29 07:00:00"));
+    QCOMPARE(db().Scalar(QStringLiteral("select days_between(:d, :t)"), p).toInt(), 0);
+    QCOMPARE(db().Scalar(QStringLiteral("select year_of(:d)"), p).toInt(), 2024);
+    // Against stored columns, in a condition.
+    db().ExecSQL(QStringLiteral("insert into t (Id, BillDate, Flag) values (1, :d, 2)"), p);
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from t where add_period('ww', Flag, BillDate) = :due"),
+                         {DBParam(QStringLiteral("due"), QDate(2024, 2, 14))}).toInt(), 1);
 }
 
 void TestDatabase::connectFailureShowsProviderText()

@@ -1,0 +1,68 @@
+#include "Application.h"
+
+#include "Errors.h"
+#include "Facade.h"
+#include "Globals.h"
+#include "Prompts.h"
+
+#include <QDebug>
+
+namespace {
+void showUnexpected(const QString &message, const QString &className)
+{
+    const QMessageBox::StandardButton answer =
+        Prompts().Message(TPromptKind::Error, Globals::AppTitle(), TApplication::ErrorText(message),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    TMain *main = TMain::Instance();
+    if (!main || !main->ReportError)
+        return;
+    try {
+        main->ReportError(message, className);
+    } catch (...) {
+        // The handler of last resort must not throw: a failing report form is only logged.
+        qWarning("the error report could not be opened");
+    }
+}
+} // namespace
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException(receiver, std::current_exception());
+    }
+    return false;
+}
+
+void TApplication::HandleException(const QObject *sender, std::exception_ptr error)
+{
+    // The report names the class of the object whose handler raised the exception.
+    const QString senderClass = sender ? QString::fromLatin1(sender->metaObject()->className())
+                                       : QStringLiteral("TApplication");
+    try {
+        std::rethrow_exception(error);
+    } catch (const TAbort &) {
+        // The silent abort: the refusal was already shown.
+    } catch (const EError &e) {
+        showUnexpected(e.Message(), senderClass);
+    } catch (const std::exception &e) {
+        showUnexpected(QString::fromUtf8(e.what()), senderClass);
+    } catch (...) {
+        showUnexpected(QStringLiteral("未知类型的异常"), senderClass);
+    }
+}
+
+QString TApplication::ErrorText(const QString &message)
+{
+    return QStringLiteral("\r\n非常抱歉,系统遇到如下异常:\r\n\r\n") + message +
+           QStringLiteral("\r\n\r\n您可以点击\"是\"将此问题作为Bug发送到我们的网站上!") +
+           QStringLiteral("\r\n技术支持: ") + QString::fromUtf16(Globals::SupportContact);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The facade TMain: the one entry through which a window of one module is opened from another
+// module, the desktop or the equipment list, and the steps the start-up, the main window and the
+// shutdown ask of the modules.
+//
+// Each module fills its slots when it is linked in. A slot nobody has filled yet does nothing,
+// and where a step must answer, the empty slot gives the answer that lets the program go on: the
+// login succeeds (so the empty main window shows), no right is held, no prompt is due.
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QMdiArea;
+class QWidget;
+
+class TMain : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TMain(QObject *owner = nullptr);
+    ~TMain() override;
+
+    // The process-wide facade; null before start-up creates it and after it is gone.
+    static TMain *Instance();
+
+    // ---- Post-connection initialisation, in this order (start-up) ----------------------------
+    std::function<void()> LoadCompany;     // the company record from table Company
+    std::function<void()> CreateOptions;   // the options store
+    std::function<void()> LoadFieldLabels; // the configurable field labels
+    std::function<void()> LoadDepartments; // the department tree
+    void InitAfterConnect();
+
+    // ---- Login -----------------------------------------------------------------------------
+    // Shows the login dialog; false when the user cancels it.
+    std::function<bool(QWidget *parent)> LoginDialog;
+    bool Login(QWidget *parent);
+
+    // ---- The main window's base child ------------------------------------------------------
+    // Key-value entry 129: 0 opens the desktop after login, any other value the equipment list.
+    std::function<int()> StartWindowSetting;
+    // Create the window and show it in the main window's workspace; return it.
+    std::function<QWidget *()> OpenDesktop;
+    std::function<QWidget *()> OpenAssetList;
+    // The main window's MDI workspace, where module windows open.
+    void SetWorkspace(QMdiArea *workspace);
+    QMdiArea *Workspace() const { return m_workspace; }
+    // Adds a window to the workspace and shows it; without a workspace it shows on its own.
+    QWidget *ShowChild(QWidget *window);
+
+    // ---- After the main window shows -------------------------------------------------------
+    std::function<bool(int right)> HasRight; // the current operator's rights
+    std::function<QString()> CompanyName;    // the stored company name
+    std::function<void(QWidget *parent)> EditCompany;
+    std::function<bool()> DailyTipPrompt; // key-value entry 1
+    std::function<void(QWidget *parent)> ShowTipOfDay;
+    // The company information counts as missing when its name is at most 7 bytes long in the
+    // legacy code page (empty, or up to three Chinese characters).
+    static bool CompanyNameMissing(const QString &name);
+    // The operator may set the company information (right 10000) and it is missing.
+    bool CompanyInfoDue() const;
+
+    // ---- Shutdown --------------------------------------------------------------------------
+    std::function<bool()> FeedbackPrompt; // key-value entry 0
+    std::function<void(QWidget *parent)> ShowFeedback;
+    std::function<void()> RunScheduledBackup;
+
+    // ---- Errors ----------------------------------------------------------------------------
+    // The error-report form, given the exception's message and the raiser's class name.
+    std::function<void(const QString &message, const QString &className)> ReportError;
+
+    // ---- Window openers by operation name ("OpenPartList", "EditAsset", ...) -----------------
+    using TOpener = std::function<void()>;
+    void Register(const QString &operation, TOpener opener);
+    bool IsRegistered(const QString &operation) const;
+    // Runs the opener; false when the operation has none yet.
+    bool Open(const QString &operation);
+
+private:
+    QPointer<QMdiArea> m_workspace;
+    QHash<QString, TOpener> m_openers;
+};

@@ -1,0 +1,120 @@
+// plantdesk-admin: init and check from the command line, on the engine under test.
+
+#include "Database.h"
+#include "TestDb.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+PD_DB_TEST
+
+namespace {
+struct TResult
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+TResult runAdmin(const QStringList &args)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin"), args);
+    TResult r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+} // namespace
+
+class TestAdmin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!QFileInfo::exists(QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/plantdesk-admin")))
+            QSKIP("plantdesk-admin is not built");
+    }
+
+    void initCreatesTheSchemaOnceAndCheckFindsWhatIsMissing()
+    {
+        PD_REQUIRE_ENGINE();
+        QTemporaryDir dir;
+        QStringList target;
+        QString connStr;
+        if (TestDb::IsPostgres()) {
+            connStr = TestDb::CreateDatabase();
+            const TConnectionParams p = TConnectionParams::Parse(connStr);
+            target = {QStringLiteral("--pg"), QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                                                  .arg(p.dataSource)
+                                                  .arg(p.port)
+                                                  .arg(p.database, p.user)};
+        } else {
+            const QString file = dir.filePath(QStringLiteral("new plant.db"));
+            connStr = QStringLiteral("Provider=QSQLITE;Data Source=") + file;
+            target = {QStringLiteral("--sqlite"), file};
+        }
+
+        TResult r = runAdmin(QStringList{QStringLiteral("init")} + target);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = runAdmin(QStringList{QStringLiteral("check")} + target);
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+
+        // A database in use is refused and left as it was.
+        r = runAdmin(QStringList{QStringLiteral("init")} + target);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("不是空的")), qPrintable(r.err));
+
+        {
+            TDatabase db;
+            QVERIFY(db.TryConnect(connStr));
+            db.Execute(QStringLiteral("alter table Company drop column Fax"));
+            QCOMPARE(db.Scalar(QStringLiteral("select count(*) from operator")).toInt(), 1);
+        }
+        r = runAdmin(QStringList{QStringLiteral("check")} + target);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("Company.Fax")), qPrintable(r.out));
+
+        if (TestDb::IsPostgres())
+            TestDb::DropDatabase(connStr);
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0;
+        QTest::newRow("nothing") << QStringList() << 2;
+        QTest::newRow("no target") << QStringList{QStringLiteral("init")} << 2;
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("drop")} << 2;
+        QTest::newRow("unknown pg key")
+            << QStringList{QStringLiteral("check"), QStringLiteral("--pg"),
+                           QStringLiteral("host=h dbname=d sslmode=off")}
+            << 2;
+        QTest::newRow("unterminated quote")
+            << QStringList{QStringLiteral("check"), QStringLiteral("--pg"),
+                           QStringLiteral("host=h dbname='d")}
+            << 2;
+        QTest::newRow("missing file")
+            << QStringList{QStringLiteral("check"), QStringLiteral("--sqlite"),
+                           QStringLiteral("/nonexistent/plant.db")}
+            << 1;
+    }
+
+    void usage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QCOMPARE(runAdmin(args).code, code);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAdmin)
+#include "tst_admin.moc"
