@@ -266,6 +266,17 @@ QList<Installer::TTableDef> Installer::Tables(TLayout layout)
     return tables;
 }
 
+QStringList Installer::Views(TLayout layout)
+{
+    static const QRegularExpression createView(QStringLiteral("^\\s*create\\s+view\\s+(\\w+)\\s"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QStringList views;
+    for (const QString &s : schemaStatements(layout))
+        if (const QRegularExpressionMatch m = createView.match(s); m.hasMatch())
+            views << m.captured(1);
+    return views;
+}
+
 bool Installer::IsEmpty(TDatabase &db)
 {
     const QString sql =
@@ -308,10 +319,13 @@ QStringList Installer::Check(TDatabase &db, TLayout layout)
             if (!present.contains(column.toLower()))
                 missing << table.name + QLatin1Char('.') + column;
     }
+    for (const QString &view : Views(layout))
+        if (!db.TableExists(view))
+            missing << view;
     return missing;
 }
 
-void Installer::CreateSQLiteDatabase(const QString &fileName)
+void Installer::CreateSQLiteDatabase(const QString &fileName, TLayout layout)
 {
     const QString target = QFileInfo(fileName).absoluteFilePath();
     if (QFileInfo::exists(target))
@@ -335,7 +349,7 @@ void Installer::CreateSQLiteDatabase(const QString &fileName)
                 &error))
             throw EError(QStringLiteral("无法创建数据库文件 %1:\r\n%2")
                              .arg(QDir::toNativeSeparators(target), error));
-        Install(db);
+        Install(db, layout);
         // Back to a single self-contained file before the rename: no -wal beside it to lose.
         db.Execute(QStringLiteral("pragma journal_mode=delete"));
         db.SetConnected(false);

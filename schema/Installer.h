@@ -17,11 +17,12 @@ bool IsEmpty(TDatabase &db);
 // Creates every table, index, function and seed row on an empty database in one transaction.
 // Throws EError when the database is not empty or a statement fails.
 void Install(TDatabase &db, TLayout layout = TLayout::Current);
-// Names missing tables ("table") and columns ("table.column") against the schema.
+// Names missing tables and views ("name") and columns ("table.column") against the schema, in
+// schema order.
 QStringList Check(TDatabase &db, TLayout layout = TLayout::Current);
 // Creates an SQLite database file with the schema (the first start on the default file).
 // Throws EError on failure and leaves no half-made file behind.
-void CreateSQLiteDatabase(const QString &fileName);
+void CreateSQLiteDatabase(const QString &fileName, TLayout layout = TLayout::Current);
 
 // The statements of a script: split at ';' outside quoted text, "$$" bodies and comments;
 // comments outside bodies are dropped, empty statements skipped.
@@ -38,4 +39,6 @@ struct TTableDef
     QStringList columns;
 };
 QList<TTableDef> Tables(TLayout layout = TLayout::Current);
+// Every view of the layout, in schema order.
+QStringList Views(TLayout layout = TLayout::Current);
 } // namespace Installer

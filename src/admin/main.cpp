@@ -1,16 +1,54 @@
-// plantdesk-admin: installs and checks a PlantDesk database from the command line.
+// plantdesk-admin: installs, checks and fills a PlantDesk database from the command line.
 
+#include "AdminTarget.h"
 #include "Database.h"
+#include "DemoData.h"
 #include "Errors.h"
 #include "Installer.h"
+#include "ReportCommand.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 enum TExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+
+const char HelpText[] = R"(用法:
+  plantdesk-admin init  目标 [--schema 3.3]
+  plantdesk-admin check 目标 [--schema 3.3]
+  plantdesk-admin demo  目标 [--size demo|mid|N-scale] [--seed N] [--end-date yyyy-MM-dd]
+  plantdesk-admin report --data d0=FILE.csv[,d1=...] --out FILE [...]  (详见 report --help)
+  plantdesk-admin --help
+
+目标:
+  --sqlite FILE
+  --pg "host=H port=P dbname=D user=U [password=W]"
+
+init   在空数据库中创建 PlantDesk 的数据库结构和初始数据(系统用户 sa, 密码为空).
+       --sqlite: 文件不存在时新建; 已存在的文件必须是空数据库.
+       --pg:     数据库须已建立(例如 createdb)且为空.
+       数据库不是空的时候拒绝安装, 什么也不改变.
+       --schema 3.3 创建 3.4 版以前的结构(没有维修费用字段, 班组点检表和备件视图),
+       用来试验数据库升级.
+check  列出数据库中缺少的数据表和视图("表")以及字段("表.字段"); 有缺少时退出码为 1.
+       --schema 3.3 按 3.4 版以前的结构检查.
+demo   在新数据库中填入一个工厂的演示数据(要填的数据库不存在或是空的时候先创建结构).
+       --size demo    几十台设备, 供熟悉软件之用(默认)
+       --size mid     中型工厂: 5000 台设备, 300 个部门, 20000 种备件, 约 80 万行备件单据,
+                      30 万张维修工单, 120 万条运行记录
+       --size N-scale 中型工厂的 N 倍, 例如 0.1-scale 或 4-scale
+       --seed N       随机数种子; 种子和截止日期相同时数据完全相同
+       --end-date D   数据的截止日期(默认今天)
+       演示操作员 op01, op02 ... 的密码与登录名相同.
+
+--pg 的参数取 libpq 的写法: 值中有空格时用单引号括起来. 不写 password 时,
+使用环境变量 PGPASSWORD 或 ~/.pgpass, 这样密码不会出现在进程列表中.
+
+退出码: 0 成功, 1 失败或有缺少, 2 用法错误.)";
 
 void print(FILE *stream, const QString &text)
 {
@@ -18,130 +56,56 @@ void print(FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
-const char HelpText[] = R"(用法:
-  plantdesk-admin init  --sqlite FILE
-  plantdesk-admin init  --pg "host=H port=P dbname=D user=U [password=W]"
-  plantdesk-admin check --sqlite FILE
-  plantdesk-admin check --pg "host=H port=P dbname=D user=U [password=W]"
-  plantdesk-admin --help
-
-init   在空数据库中创建 PlantDesk 的数据库结构和初始数据(系统用户 sa, 密码为空).
-       --sqlite: 文件不存在时新建; 已存在的文件必须是空数据库.
-       --pg:     数据库须已建立(例如 createdb)且为空.
-       数据库不是空的时候拒绝安装, 什么也不改变.
-check  列出数据库中缺少的数据表("表")和字段("表.字段"); 有缺少时退出码为 1.
-
---pg 的参数取 libpq 的写法: 值中有空格时用单引号括起来. 不写 password 时,
-使用环境变量 PGPASSWORD 或 ~/.pgpass, 这样密码不会出现在进程列表中.
-
-退出码: 0 成功, 1 失败或有缺少, 2 用法错误.)";
-
-struct TTarget
+// A usage error: the message and the help text on stderr.
+class EUsage : public EError
 {
-    QString connectionString;
-    QString sqliteFile; // set for --sqlite
+public:
+    using EError::EError;
 };
 
-// Parses libpq-style "key=value key='a value'" settings.
-bool parsePgSettings(const QString &text, QHash<QString, QString> &values, QString &error)
+// The options of one command line: a target and named values.
+struct TArgs
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        while (i < n && text.at(i).isSpace())
-            ++i;
-        if (i >= n)
-            break;
-        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
-        if (eq < 0) {
-            error = QStringLiteral("--pg 的参数不是 key=value 的形式: %1").arg(text.mid(i));
-            return false;
-        }
-        const QString key = text.mid(i, eq - i).trimmed();
-        i = eq + 1;
-        QString value;
-        if (i < n && text.at(i) == QLatin1Char('\'')) {
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                const QChar c = text.at(i++);
-                if (c == QLatin1Char('\\') && i < n) {
-                    value += text.at(i++);
-                } else if (c == QLatin1Char('\'')) {
-                    closed = true;
-                    break;
-                } else {
-                    value += c;
-                }
-            }
-            if (!closed) {
-                error = QStringLiteral("--pg 的参数 %1 缺少结束的单引号").arg(key);
-                return false;
-            }
-        } else {
-            while (i < n && !text.at(i).isSpace())
-                value += text.at(i++);
-        }
-        values.insert(key, value);
-    }
-    return true;
-}
-
-bool pgTarget(const QString &settings, TTarget &target, QString &error)
-{
+    TTarget target;
     QHash<QString, QString> values;
-    if (!parsePgSettings(settings, values, error))
-        return false;
-    static const QStringList known = {QStringLiteral("host"), QStringLiteral("port"),
-                                      QStringLiteral("dbname"), QStringLiteral("user"),
-                                      QStringLiteral("password")};
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!known.contains(it.key())) {
-            error = QStringLiteral("--pg 不认识的参数: %1").arg(it.key());
-            return false;
-        }
-    }
-    const QString host = values.value(QStringLiteral("host"), QStringLiteral("localhost"));
-    const QString port = values.value(QStringLiteral("port"), QStringLiteral("5432"));
-    const QString dbname = values.value(QStringLiteral("dbname"));
-    bool portOk = false;
-    const int portNumber = port.toInt(&portOk);
-    if (!portOk || portNumber <= 0 || portNumber > 65535) {
-        error = QStringLiteral("端口不是有效的数字: %1").arg(port);
-        return false;
-    }
-    if (dbname.isEmpty()) {
-        error = QStringLiteral("--pg 必须指定 dbname");
-        return false;
-    }
-    target.connectionString =
-        QStringLiteral("Provider=QPSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;"
-                       "Password=%5")
-            .arg(QuoteConnectionValue(host), QString::number(portNumber),
-                 QuoteConnectionValue(dbname),
-                 QuoteConnectionValue(values.value(QStringLiteral("user"))),
-                 QuoteConnectionValue(values.value(QStringLiteral("password"))));
-    return true;
-}
 
-// The target of "--sqlite FILE" or "--pg SETTINGS" among the arguments after the command.
-bool parseTarget(const QStringList &args, TTarget &target, QString &error)
-{
-    if (args.size() != 2) {
-        error = QStringLiteral("需要一个目标: --sqlite FILE 或 --pg \"...\"");
-        return false;
+    static TArgs Parse(const QStringList &args, const QStringList &allowed)
+    {
+        TArgs result;
+        QStringList targetArgs;
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            const QString &name = args.at(i);
+            if (i + 1 >= args.size())
+                throw EUsage(QStringLiteral("选项 %1 缺少值").arg(name));
+            const QString &value = args.at(++i);
+            if (name == QLatin1String("--sqlite") || name == QLatin1String("--pg")) {
+                if (!targetArgs.isEmpty())
+                    throw EUsage(QStringLiteral("只能指定一个目标: --sqlite FILE 或 --pg \"...\""));
+                targetArgs << name << value;
+            } else if (allowed.contains(name)) {
+                result.values.insert(name, value);
+            } else {
+                throw EUsage(QStringLiteral("不认识的选项: %1").arg(name));
+            }
+        }
+        if (targetArgs.isEmpty())
+            throw EUsage(QStringLiteral("需要一个目标: --sqlite FILE 或 --pg \"...\""));
+        QString error;
+        if (!ParseTarget(targetArgs, result.target, error))
+            throw EUsage(error);
+        return result;
     }
-    if (args.at(0) == QLatin1String("--sqlite")) {
-        target.sqliteFile = QFileInfo(args.at(1)).absoluteFilePath();
-        target.connectionString = QStringLiteral("Provider=QSQLITE;Data Source=%1")
-                                      .arg(QuoteConnectionValue(target.sqliteFile));
-        return true;
+
+    Installer::TLayout layout() const
+    {
+        const QString schema = values.value(QStringLiteral("--schema"), QStringLiteral("3.4"));
+        if (schema == QLatin1String("3.4"))
+            return Installer::TLayout::Current;
+        if (schema == QLatin1String("3.3"))
+            return Installer::TLayout::V33;
+        throw EUsage(QStringLiteral("--schema 只能是 3.3 或 3.4: %1").arg(schema));
     }
-    if (args.at(0) == QLatin1String("--pg"))
-        return pgTarget(args.at(1), target, error);
-    error = QStringLiteral("不认识的选项: %1").arg(args.at(0));
-    return false;
-}
+};
 
 bool connect(TDatabase &db, const TTarget &target)
 {
@@ -152,28 +116,33 @@ bool connect(TDatabase &db, const TTarget &target)
     return false;
 }
 
-int runInit(const TTarget &target)
+int runInit(const QStringList &argList)
 {
+    const TArgs args = TArgs::Parse(argList, {QStringLiteral("--schema")});
+    const Installer::TLayout layout = args.layout();
+    const TTarget &target = args.target;
     if (!target.sqliteFile.isEmpty() && !QFileInfo::exists(target.sqliteFile)) {
-        Installer::CreateSQLiteDatabase(target.sqliteFile);
+        Installer::CreateSQLiteDatabase(target.sqliteFile, layout);
         print(stdout, QStringLiteral("已创建数据库: %1").arg(target.sqliteFile));
         return ExitOk;
     }
     TDatabase db;
     if (!connect(db, target))
         return ExitFailed;
-    Installer::Install(db);
+    Installer::Install(db, layout);
     db.SetConnected(false);
     print(stdout, QStringLiteral("数据库结构已创建."));
     return ExitOk;
 }
 
-int runCheck(const TTarget &target)
+int runCheck(const QStringList &argList)
 {
+    const TArgs args = TArgs::Parse(argList, {QStringLiteral("--schema")});
+    const Installer::TLayout layout = args.layout();
     TDatabase db;
-    if (!connect(db, target))
+    if (!connect(db, args.target))
         return ExitFailed;
-    const QStringList missing = Installer::Check(db);
+    const QStringList missing = Installer::Check(db, layout);
     db.SetConnected(false);
     if (missing.isEmpty()) {
         print(stdout, QStringLiteral("数据库结构完整."));
@@ -184,35 +153,134 @@ int runCheck(const TTarget &target)
         print(stdout, QStringLiteral("  ") + name);
     return ExitFailed;
 }
+
+// The progress of a long run on stderr: one line rewritten in place on a terminal; elsewhere
+// (a log, a test) only the lines of finished stages.
+void progressLine(const QString &line, bool final)
+{
+    static const bool terminal = isatty(fileno(stderr));
+    if (terminal) {
+        const QByteArray bytes = ("\r\033[K" + line + (final ? "\n" : "")).toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        std::fflush(stderr);
+    } else if (final) {
+        print(stderr, line);
+    }
+}
+
+int runDemo(const QStringList &argList)
+{
+    const TArgs args = TArgs::Parse(argList, {QStringLiteral("--size"), QStringLiteral("--seed"),
+                                              QStringLiteral("--end-date")});
+    Demo::TOptions options;
+    QString error;
+    if (!Demo::TSize::Parse(args.values.value(QStringLiteral("--size"), QStringLiteral("demo")),
+                            &options.size, &error))
+        throw EUsage(error);
+    if (args.values.contains(QStringLiteral("--seed"))) {
+        bool ok = false;
+        options.seed = args.values.value(QStringLiteral("--seed")).toULongLong(&ok);
+        if (!ok)
+            throw EUsage(QStringLiteral("--seed 必须是非负整数"));
+    }
+    if (args.values.contains(QStringLiteral("--end-date"))) {
+        options.endDate = QDate::fromString(args.values.value(QStringLiteral("--end-date")),
+                                            QStringLiteral("yyyy-MM-dd"));
+        if (!options.endDate.isValid())
+            throw EUsage(QStringLiteral("--end-date 的格式是 yyyy-MM-dd"));
+    }
+    options.progress = progressLine;
+
+    QElapsedTimer timer;
+    timer.start();
+    const TTarget &target = args.target;
+    if (!target.sqliteFile.isEmpty() && !QFileInfo::exists(target.sqliteFile))
+        Installer::CreateSQLiteDatabase(target.sqliteFile);
+    TDatabase db;
+    if (!connect(db, target))
+        return ExitFailed;
+    if (Installer::IsEmpty(db))
+        Installer::Install(db);
+    const QString refusal = Demo::CheckTarget(db);
+    if (!refusal.isEmpty()) {
+        print(stderr, refusal);
+        return ExitFailed;
+    }
+    if (db.IsSQLite()) {
+        // Nothing of the file is worth a journal while it is filled in one transaction; a failed
+        // run rolls back from memory.
+        db.Execute(QStringLiteral("pragma journal_mode=memory"));
+        db.Execute(QStringLiteral("pragma synchronous=off"));
+        db.Execute(QStringLiteral("pragma cache_size=-262144"));
+    }
+    const qint64 rows = Demo::Generate(db, options);
+    progressLine(QStringLiteral("统计信息"), false);
+    db.Execute(QStringLiteral("analyze"));
+    if (db.IsSQLite())
+        db.Execute(QStringLiteral("pragma journal_mode=delete"));
+    db.SetConnected(false);
+    progressLine(QString(), false);
+    print(stdout, QStringLiteral("演示数据已生成: %1 行, 用时 %2 秒. 演示操作员 op01 到 op%3 的密码"
+                                 "与登录名相同, sa 的密码为空.")
+                      .arg(rows)
+                      .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1)
+                      .arg(options.size.operators, 2, 10, QLatin1Char('0')));
+    return ExitOk;
+}
+
+// The subcommands. Most run with a core application and get the arguments after their name;
+// one that needs another kind of application object (or none) takes the whole command line
+// instead, before any exists.
+struct TCommand
+{
+    const char *name;
+    int (*run)(const QStringList &args);
+    int (*runRaw)(int argc, char *argv[]);
+};
+const TCommand Commands[] = {
+    {"init", runInit, nullptr},
+    {"check", runCheck, nullptr},
+    {"demo", runDemo, nullptr},
+    {"report", nullptr, RunReportCommand},
+};
+
+const TCommand *findCommand(const QString &name)
+{
+    for (const TCommand &c : Commands)
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1)
+        if (const TCommand *raw = findCommand(QString::fromLocal8Bit(argv[1])); raw && raw->runRaw)
+            return raw->runRaw(argc, argv);
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         print(stderr, QString::fromUtf8(HelpText));
         return ExitUsage;
     }
-    const QString command = args.takeFirst();
-    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
-        command == QLatin1String("help")) {
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
+        name == QLatin1String("help")) {
         print(stdout, QString::fromUtf8(HelpText));
         return ExitOk;
     }
-    if (command != QLatin1String("init") && command != QLatin1String("check")) {
+    const TCommand *command = findCommand(name);
+    if (!command) {
         print(stderr,
-              QStringLiteral("不认识的命令: %1\n\n").arg(command) + QString::fromUtf8(HelpText));
-        return ExitUsage;
-    }
-    TTarget target;
-    QString error;
-    if (!parseTarget(args, target, error)) {
-        print(stderr, error + QStringLiteral("\n\n") + QString::fromUtf8(HelpText));
+              QStringLiteral("不认识的命令: %1\n\n").arg(name) + QString::fromUtf8(HelpText));
         return ExitUsage;
     }
     try {
-        return command == QLatin1String("init") ? runInit(target) : runCheck(target);
+        return command->run(args);
+    } catch (const EUsage &e) {
+        print(stderr, e.Message() + QStringLiteral("\n\n") + QString::fromUtf8(HelpText));
+        return ExitUsage;
     } catch (const EError &e) {
         print(stderr, e.Message());
     } catch (const std::exception &e) {

@@ -1,10 +1,121 @@
 #include "Modules.h"
 
+#include "CodeRights.h"
+#include "Company.h"
 #include "Facade.h"
+#include "KeyValue.h"
+#include "Options.h"
+#include "PickCombos.h"
+#include "PickLists.h"
+#include "Rights.h"
+#include "a.h"
+#include "dzProj.h"
+#include "system/CodeRightEditorFrm.h"
+#include "system/CompanyInfoFrm.h"
+#include "system/ListItemEditFrm.h"
+#include "system/LoginFrm.h"
+#include "system/OperatorsFrm.h"
+#include "system/OptionEditorFrm.h"
+#include "system/PasswordChangerFrm.h"
+#include "system/PickListFrm.h"
+
+namespace {
+dzProj::TOperator &op()
+{
+    return dzProj::CurrentOperator();
+}
+
+// Operators, login, rights and the data restrictions.
+void registerOperators(TMain &main)
+{
+    main.LoginDialog = [](QWidget *parent) {
+        if (!TLoginFrm::Execute(parent))
+            return false;
+        PrepareCodeRight(op());
+        return true;
+    };
+    main.HasRight = [](int right) {
+        return op().HasRight(right);
+    };
+
+    main.Register(QStringLiteral("OpenOperators"), [] {
+        op().CheckRight(Rights::OperatorAdmin);
+        TOperatorsFrm window(TaFrm::MainWindow());
+        window.RegisterModuleRights();
+        window.exec();
+    });
+    main.Register(QStringLiteral("OpenCodeRights"), [] {
+        op().CheckRight(Rights::EquipmentCodeRight);
+        TCodeRightEditorFrm window(TaFrm::MainWindow());
+        window.exec();
+    });
+    main.Register(QStringLiteral("ChangePassword"),
+                  [] { TPasswordChangerFrm::Execute(TaFrm::MainWindow()); });
+}
+
+QString pickListCaption(int listNo)
+{
+    switch (listNo) {
+    case TPickListSet::ShiftKey:
+        return QStringLiteral("班次");
+    case TPickListSet::ForemanKey:
+        return QStringLiteral("班长");
+    case TPickListSet::SuccessorKey:
+        return QStringLiteral("接班人员");
+    }
+    return QString();
+}
+
+// Settings: key values, options, pick lists and the company.
+void registerSettings(TMain &main)
+{
+    main.LoadCompany = [] {
+        TCompany::Instance().LoadCompany();
+    };
+    main.CreateOptions = [] {
+        TOptions::Create();
+    };
+    main.CompanyName = [] {
+        return TCompany::Instance().CompanyName;
+    };
+    main.EditCompany = [](QWidget *parent) {
+        TCompanyInfoFrm::EditCompany(TCompany::Instance(), false, parent);
+    };
+    // Read from the table each time: the option dialog writes the entry past the shared store.
+    main.StartWindowSetting = [] {
+        return TKeyValue2::ReadIntDefault(TKeyValue2::StartWindowKey, 0);
+    };
+    main.DailyTipPrompt = [] {
+        return TKeyValue2::Instance().DailyTipPrompt();
+    };
+    main.FeedbackPrompt = [] {
+        return TKeyValue2::Instance().FeedbackPrompt();
+    };
+
+    main.Register(QStringLiteral("EditCompany"), [] {
+        op().CheckRight(Rights::CompanyInfo);
+        TCompanyInfoFrm::EditCompany(TCompany::Instance(), false, TaFrm::MainWindow());
+    });
+    main.Register(QStringLiteral("OpenPickLists"),
+                  [] { TPickListFrm::Execute(TaFrm::MainWindow()); });
+    main.Register(QStringLiteral("OpenOptions"),
+                  [] { TOptionEditorFrm::Execute(TaFrm::MainWindow()); });
+
+    // The team-inspection drop-downs keep comma texts in options 900-902.
+    PickListHooks::Edit = [](int listNo, QWidget *parent) {
+        op().CheckRight(Rights::OptionSetting);
+        QStringList items = PickListHooks::Items(listNo);
+        if (!TListItemEditFrm::Execute(pickListCaption(listNo), items, parent))
+            return false;
+        // The stored form quotes items that hold a comma, so no item is split in two.
+        TPickListSet::WritePickList(listNo, ListToCommaText(items));
+        return true;
+    };
+}
+} // namespace
 
 void RegisterModules(TMain &main)
 {
-    // No module is linked in yet: every slot of the facade stays empty, so the login lets
-    // everyone in and the main window shows without a child window.
-    Q_UNUSED(main);
+    registerOperators(main);
+    registerSettings(main);
 }

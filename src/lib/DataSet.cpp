@@ -191,6 +191,7 @@ void TField::SetValue(const QVariant &value)
         throw EDataSetError(QStringLiteral("数据集不在编辑状态, 不能修改字段 %1").arg(DisplayLabel()));
     ds->m_buffer[size_t(m_index)] = v;
     ds->m_modified = true;
+    Q_EMIT ds->FieldChanged(this);
 }
 
 bool TField::IsNull() const
@@ -329,6 +330,15 @@ void TDataSet::checkBrowse(const char *)
 
 void TDataSet::EmptyTable()
 {
+    clearRows();
+    notifyReset();
+    notifyCursor();
+}
+
+void TDataSet::clearRows()
+{
+    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
+        m_state = TDataSetState::Browse;
     for (auto &s : m_stores)
         s = std::make_unique<Store>(s->type);
     m_storageRows = 0;
@@ -342,7 +352,7 @@ void TDataSet::EmptyTable()
 
 void TDataSet::CreateTable()
 {
-    EmptyTable();
+    clearRows();
     m_state = TDataSetState::Browse;
     notifyReset();
     Q_EMIT StateChanged();
@@ -352,7 +362,7 @@ void TDataSet::Close()
 {
     if (m_state == TDataSetState::Inactive && m_storageRows == 0)
         return;
-    EmptyTable();
+    clearRows();
     m_state = TDataSetState::Inactive;
     notifyReset();
     Q_EMIT StateChanged();
@@ -360,7 +370,7 @@ void TDataSet::Close()
 
 void TDataSet::LoadFromQuery(TRawQuery &q)
 {
-    EmptyTable();
+    clearRows();
     const int columns = q.ColumnCount();
     // Persistent fields are matched by name; a set without any gets one field per column.
     std::vector<int> target(size_t(columns), -1);

@@ -217,6 +217,7 @@ Q_SIGNALS:
     void CursorMoved(int row);
     void StateChanged();
     void FieldsChanged();             // field list or visibility changed
+    void FieldChanged(TField *field); // a value written into the edit buffer
 
 public:
     // Column storage (internal to the data layer).
@@ -228,6 +229,7 @@ private:
     friend class TFilterExpr;
 
     qint64 currentStorageRow() const;
+    void clearRows();
     void checkActive() const;
     void checkBrowse(const char *operation);
     void setCursor(int index);

@@ -5,7 +5,11 @@
 // ---------------------------------------------------------------------------------------------
 // TSqlSet
 
-TSqlSet::TSqlSet(QObject *parent) : QObject(parent), m_dataSet(std::make_unique<TDataSet>()) {}
+TSqlSet::TSqlSet(QObject *parent) : QObject(parent), m_dataSet(std::make_unique<TDataSet>())
+{
+    // Bound controls find the set (and its UpdateRecordRequested) through the data set's parent.
+    m_dataSet->setParent(this);
+}
 
 TSqlSet::~TSqlSet() = default;
 
@@ -191,7 +195,9 @@ bool TRecordSet::MirrorDelete(const QString &keyField, const QVariant &key)
 
 TDzClientDataSet::TDzClientDataSet(QObject *parent)
     : QObject(parent), m_dataSet(std::make_unique<TDataSet>())
-{}
+{
+    m_dataSet->setParent(this);
+}
 
 TDzClientDataSet::~TDzClientDataSet()
 {
@@ -242,7 +248,6 @@ void TCustomWhere::Clear()
     if (!m_dataSet->Active())
         m_dataSet->CreateTable();
     m_dataSet->Cancel();
-    m_dataSet->EmptyTable();
     m_dataSet->CreateTable();
     m_dataSet->Append();
 }

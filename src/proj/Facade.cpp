@@ -1,6 +1,7 @@
 #include "Facade.h"
 
 #include "dzLib.h"
+#include "dzProj.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -86,11 +87,88 @@ bool TMain::IsRegistered(const QString &operation) const
     return m_openers.contains(operation);
 }
 
+int TMain::DemandedRight(const QString &operation)
+{
+    static const QHash<QString, int> rights = {
+        {QStringLiteral("OpenRentList"), 156},         {QStringLiteral("EditRent"), 156},
+        {QStringLiteral("OpenAccidentList"), 135},     {QStringLiteral("EditAccident"), 135},
+        {QStringLiteral("OpenAccidentAnalysis"), 135}, {QStringLiteral("OpenPartCatalog"), 178},
+    };
+    return rights.value(operation, NoRight);
+}
+
+const QStringList &TMain::Operations()
+{
+    static const QStringList names = [] {
+        QStringList all;
+        // The business modules' pattern: list, editor without a list, editor on a list's row,
+        // new record for a given equipment.
+        for (const char *m : {"Move", "State", "Discard", "Rent", "Accident"})
+            all << QStringLiteral("Open%1List").arg(QLatin1String(m))
+                << QStringLiteral("Edit%1").arg(QLatin1String(m))
+                << QStringLiteral("Open%1").arg(QLatin1String(m))
+                << QStringLiteral("New%1For").arg(QLatin1String(m));
+        all << QStringLiteral("OpenDingList") << QStringLiteral("EditDing")
+            << QStringLiteral("OpenDing") << QStringLiteral("NewDingFor");
+        for (const char *name : {"EditPartout",
+                                 "OpenRepair",
+                                 "OpenRepairFromList",
+                                 "OpenPartoutList",
+                                 "Login",
+                                 "OpenOptions",
+                                 "OpenEquiCatalog",
+                                 "OpenEquiStatus",
+                                 "OpenEquiKinds",
+                                 "OpenAssetList",
+                                 "PickAsset",
+                                 "EditAsset",
+                                 "OpenAccessories",
+                                 "OpenRunonList",
+                                 "EditRunRecord",
+                                 "OpenEquipartList",
+                                 "EditEquipart",
+                                 "OpenAccidentAnalysis",
+                                 "EditDianLog",
+                                 "EditDianblem",
+                                 "OpenDianblemList",
+                                 "OpenJian",
+                                 "OpenOverhaulList",
+                                 "OpenRepairapp",
+                                 "OpenRepairappList",
+                                 "OpenRepairList",
+                                 "OpenRepairStat",
+                                 "OpenOilItemList",
+                                 "EditOilItem",
+                                 "OpenOilcordList",
+                                 "OpenTezhongList",
+                                 "OpenCheckupList",
+                                 "OpenPartCatalog",
+                                 "EditPart",
+                                 "OpenPartList",
+                                 "EditPartapp",
+                                 "EditPartin",
+                                 "EditPartuse",
+                                 "OpenPartappList",
+                                 "OpenPartinList",
+                                 "OpenPartuseList",
+                                 "OpenPartoutLines",
+                                 "OpenPartusetail",
+                                 "OpenPartuseStat",
+                                 "OpenPartfixs",
+                                 "OpenPartrepairs"})
+            all << QLatin1String(name);
+        return all;
+    }();
+    return names;
+}
+
 bool TMain::Open(const QString &operation)
 {
     const auto it = m_openers.constFind(operation);
     if (it == m_openers.constEnd() || !*it)
         return false;
+    if (const int right = DemandedRight(operation); right != NoRight)
+        dzProj::CurrentOperator().CheckRight(right);
     // A copy: the opener may register or replace openers while it runs.
     const TOpener opener = *it;
     opener();

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QMdiArea;
@@ -72,11 +73,25 @@ public:
     std::function<void(const QString &message, const QString &className)> ReportError;
 
     // ---- Window openers by operation name ("OpenPartList", "EditAsset", ...) -----------------
+    // A module registers an opener under one of the names below when its window exists; callers
+    // show a command only while its operation is registered, so nothing is ever offered dead.
     using TOpener = std::function<void()>;
     void Register(const QString &operation, TOpener opener);
     bool IsRegistered(const QString &operation) const;
-    // Runs the opener; false when the operation has none yet.
+    // Runs the opener after the right the facade demands for it (a refusal shows its message and
+    // ends the command silently); false when the operation has none yet.
     bool Open(const QString &operation);
+    // The right the facade itself demands before opening, or NoRight.
+    static constexpr int NoRight = -1;
+    static int DemandedRight(const QString &operation);
+    // Every opening operation of the facade, for the modules that fill them.
+    static const QStringList &Operations();
+
+    // Openers that take arguments; a slot nobody filled yet is empty.
+    // The repair-order editor on an order (-1: none given).
+    std::function<void(int id)> OpenRepair;
+    // The repair-request editor on a request, or for -1 on its own first record.
+    std::function<void(QWidget *owner, int id)> OpenRepairapp;
 
 private:
     QPointer<QMdiArea> m_workspace;

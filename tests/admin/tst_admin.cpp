@@ -31,6 +31,22 @@ TResult runAdmin(const QStringList &args)
 }
 } // namespace
 
+// A new empty database on the engine under test, as the command line names it.
+QStringList newTarget(const QTemporaryDir &dir, QString *connStr)
+{
+    if (TestDb::IsPostgres()) {
+        *connStr = TestDb::CreateDatabase();
+        const TConnectionParams p = TConnectionParams::Parse(*connStr);
+        return {QStringLiteral("--pg"), QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                                            .arg(p.dataSource)
+                                            .arg(p.port)
+                                            .arg(p.database, p.user)};
+    }
+    const QString file = dir.filePath(QStringLiteral("new plant.db"));
+    *connStr = QStringLiteral("Provider=QSQLITE;Data Source=") + file;
+    return {QStringLiteral("--sqlite"), file};
+}
+
 class TestAdmin : public QObject
 {
     Q_OBJECT
@@ -47,20 +63,8 @@ private Q_SLOTS:
     {
         PD_REQUIRE_ENGINE();
         QTemporaryDir dir;
-        QStringList target;
         QString connStr;
-        if (TestDb::IsPostgres()) {
-            connStr = TestDb::CreateDatabase();
-            const TConnectionParams p = TConnectionParams::Parse(connStr);
-            target = {QStringLiteral("--pg"), QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
-                                                  .arg(p.dataSource)
-                                                  .arg(p.port)
-                                                  .arg(p.database, p.user)};
-        } else {
-            const QString file = dir.filePath(QStringLiteral("new plant.db"));
-            connStr = QStringLiteral("Provider=QSQLITE;Data Source=") + file;
-            target = {QStringLiteral("--sqlite"), file};
-        }
+        const QStringList target = newTarget(dir, &connStr);
 
         TResult r = runAdmin(QStringList{QStringLiteral("init")} + target);
         QVERIFY2(r.code == 0, qPrintable(r.err));
@@ -86,6 +90,29 @@ private Q_SLOTS:
             TestDb::DropDatabase(connStr);
     }
 
+    void initBuildsTheLayoutBeforeTheUpgradeOnRequest()
+    {
+        PD_REQUIRE_ENGINE();
+        QTemporaryDir dir;
+        QString connStr;
+        const QStringList target = newTarget(dir, &connStr);
+        const QStringList older = {QStringLiteral("--schema"), QStringLiteral("3.3")};
+        TResult r = runAdmin(QStringList{QStringLiteral("init")} + target + older);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = runAdmin(QStringList{QStringLiteral("check")} + target + older);
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        // Against the current layout exactly the objects of the upgrade are missing.
+        r = runAdmin(QStringList{QStringLiteral("check")} + target);
+        QCOMPARE(r.code, 1);
+        for (const char *name :
+             {"repairs.Partcost", "repairspt.Price", "repairspt.Fund", "jianstand", "jianstandl",
+              "jianday", "jiancords", "partappdl2", "partusedl2"})
+            QVERIFY2(r.out.contains(QLatin1String(name)), name);
+        QCOMPARE(r.out.count(QStringLiteral("\n  ")), 9);
+        if (TestDb::IsPostgres())
+            TestDb::DropDatabase(connStr);
+    }
+
     void usage_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -101,6 +128,25 @@ private Q_SLOTS:
         QTest::newRow("unterminated quote")
             << QStringList{QStringLiteral("check"), QStringLiteral("--pg"),
                            QStringLiteral("host=h dbname='d")}
+            << 2;
+        QTest::newRow("unknown layout")
+            << QStringList{QStringLiteral("init"), QStringLiteral("--sqlite"),
+                           QStringLiteral("/nonexistent/plant.db"), QStringLiteral("--schema"),
+                           QStringLiteral("3.5")}
+            << 2;
+        QTest::newRow("unknown demo size")
+            << QStringList{QStringLiteral("demo"), QStringLiteral("--sqlite"),
+                           QStringLiteral("/nonexistent/plant.db"), QStringLiteral("--size"),
+                           QStringLiteral("huge")}
+            << 2;
+        QTest::newRow("demo option for init")
+            << QStringList{QStringLiteral("init"), QStringLiteral("--sqlite"),
+                           QStringLiteral("/nonexistent/plant.db"), QStringLiteral("--size"),
+                           QStringLiteral("demo")}
+            << 2;
+        QTest::newRow("two targets")
+            << QStringList{QStringLiteral("check"), QStringLiteral("--sqlite"), QStringLiteral("a"),
+                           QStringLiteral("--pg"), QStringLiteral("dbname=b")}
             << 2;
         QTest::newRow("missing file")
             << QStringList{QStringLiteral("check"), QStringLiteral("--sqlite"),

@@ -13,6 +13,31 @@
 
 PD_DB_TEST
 
+namespace {
+// The rows of a query, each as its values joined by "|" (null as empty); numbers without
+// trailing zeros, so both engines read alike.
+QStringList rows(TDatabase &db, const QString &sql)
+{
+    QStringList result;
+    TRawQuery q(db, sql);
+    q.Exec();
+    while (q.Next()) {
+        QStringList values;
+        for (int i = 0; i < q.ColumnCount(); ++i) {
+            const QVariant v = q.Value(i);
+            if (v.isNull())
+                values << QString();
+            else if (v.typeId() == QMetaType::Double)
+                values << QString::number(v.toDouble());
+            else
+                values << v.toString();
+        }
+        result << values.join(QLatin1Char('|'));
+    }
+    return result;
+}
+} // namespace
+
 class TestInstaller : public QObject
 {
     Q_OBJECT
@@ -47,12 +72,102 @@ private Q_SLOTS:
         QCOMPARE(db.Scalar(QStringLiteral("select count(*) from Company")).toInt(), 1);
         QCOMPARE(db.Scalar(QStringLiteral("select Vint from keyvalue where KeyId=129")).toInt(), 0);
 
+        // The rows a fresh installation reads as always present.
+        QCOMPARE(rows(db, QStringLiteral("select Id, Code from careunits order by Id")),
+                 QStringList({QStringLiteral("1|d"), QStringLiteral("2|ww"), QStringLiteral("3|m"),
+                              QStringLiteral("4|yyyy")}));
+        QCOMPARE(rows(db, QStringLiteral("select TypeId, BackDir from backup")),
+                 QStringList{QStringLiteral("0|")});
+        QCOMPARE(
+            rows(db, QStringLiteral("select FldName, FldType, IsSystem, IsPhysic, IsVisible "
+                                    "from fields where TabId=1 order by FldIndex")),
+            QStringList({QStringLiteral("StyleId|5|1|1|0"), QStringLiteral("StyleName|1|1|0|0"),
+                         QStringLiteral("BoxId|5|1|0|0")}));
+        QVERIFY(db.ColumnNames(QStringLiteral("equipmentsx")).size() == 2);
+        QCOMPARE(rows(db, QStringLiteral("select Key, List from options where Key in (55, 66, 900) "
+                                         "order by Key")),
+                 QStringList({QStringLiteral("55|品牌"), QStringLiteral("66|点检项目"),
+                              QStringLiteral("900|")}));
+        // No demo data: nothing but the seeds.
+        for (const char *table : {"equipments", "department", "parts", "equistatus", "report"})
+            QCOMPARE(db.Scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)))
+                         .toInt(),
+                     0);
+
         // The portable SQL functions answer on both engines (created by the schema on
         // PostgreSQL).
         const QVariant days = db.Scalar(QStringLiteral("select days_between(:a, :b)"),
                                         {DBParam(QStringLiteral("a"), QDate(2024, 1, 31)),
                                          DBParam(QStringLiteral("b"), QDate(2024, 3, 1))});
         QCOMPARE(days.toInt(), 30);
+    }
+
+    void earlierLayoutLacksExactlyTheVersion34Objects()
+    {
+        PD_REQUIRE_ENGINE();
+        TTestDatabase test(false);
+        TDatabase &db = test.db();
+        Installer::Install(db, Installer::TLayout::V33);
+        QCOMPARE(Installer::Check(db, Installer::TLayout::V33), QStringList());
+        QStringList missing = Installer::Check(db);
+        missing.sort(Qt::CaseInsensitive);
+        QCOMPARE(missing,
+                 QStringList({QStringLiteral("jiancords"), QStringLiteral("jianday"),
+                              QStringLiteral("jianstand"), QStringLiteral("jianstandl"),
+                              QStringLiteral("partappdl2"), QStringLiteral("partusedl2"),
+                              QStringLiteral("repairs.Partcost"), QStringLiteral("repairspt.Fund"),
+                              QStringLiteral("repairspt.Price")}));
+        // Everything else is there, seeds included.
+        QCOMPARE(db.Scalar(QStringLiteral("select count(*) from careunits")).toInt(), 4);
+        QVERIFY(db.ColumnNames(QStringLiteral("repairspt")).size() == 4);
+    }
+
+    void viewsCountReceiptsAndTheDatabaseNumbersItsIds()
+    {
+        PD_REQUIRE_ENGINE();
+        TTestDatabase test;
+        TDatabase &db = test.db();
+        db.Execute(QStringLiteral("insert into partappdl (dlId, AppId, PartId, Qty) values "
+                                  "(1, 1, 7, 10)"));
+        db.Execute(QStringLiteral("insert into partappdl (dlId, AppId, PartId, Qty) values "
+                                  "(2, 1, 8, 5)"));
+        // Received on two inbound lines, one of them on a bill nobody audited yet.
+        db.Execute(QStringLiteral("insert into partin (Id, Inout) values (1, 1)"));
+        db.Execute(QStringLiteral("insert into partin (Id, Inout, CheckTime) values (2, 1, :t)"),
+                   {DBParam(QStringLiteral("t"), QDateTime(QDate(2024, 3, 1), QTime(9, 0)))});
+        db.Execute(QStringLiteral("insert into partindl (dlId, InId, PartId, Qty, AppdlId) values "
+                                  "(1, 1, 7, 4, 1)"));
+        db.Execute(QStringLiteral("insert into partindl (dlId, InId, PartId, Qty, AppdlId) values "
+                                  "(2, 2, 7, 3.5, 1)"));
+        QCOMPARE(rows(db, QStringLiteral("select dlId, Qty, QtyIn from partappdl2 order by dlId")),
+                 QStringList({QStringLiteral("1|10|7.5"), QStringLiteral("2|5|")}));
+        db.Execute(QStringLiteral("insert into partusedl (dlId, UseId, PartId, Qty) values "
+                                  "(1, 1, 7, 2)"));
+        db.Execute(
+            QStringLiteral("insert into partoutdl (dlId, OutId, PartId, Qty, UsedlId) values "
+                           "(1, 1, 7, 2, 1)"));
+        QCOMPARE(db.Scalar(QStringLiteral("select QtyOut from partusedl2 where dlId=1")).toDouble(),
+                 2.0);
+
+        // Inspection results, links and documents are numbered by the database; one result per
+        // item and day.
+        const QString insertResult = QStringLiteral(
+            "insert into diancords (ItemId, Caredate, Cresult) values (:ItemId, :Caredate, 1)");
+        for (int item : {5, 6})
+            QCOMPARE(
+                db.ExecSQL(insertResult, {DBParam(QStringLiteral("ItemId"), item),
+                                          DBParam(QStringLiteral("Caredate"), QDate(2024, 5, 2))}),
+                1);
+        QCOMPARE(rows(db, QStringLiteral("select Id, ItemId from diancords order by Id")),
+                 QStringList({QStringLiteral("1|5"), QStringLiteral("2|6")}));
+        QVERIFY_THROWS_EXCEPTION(
+            EDatabaseError,
+            db.Execute(insertResult, {DBParam(QStringLiteral("ItemId"), 5),
+                                      DBParam(QStringLiteral("Caredate"), QDate(2024, 5, 2))}));
+        db.Execute(QStringLiteral("insert into link (GroupId, Title) values (0, 'a')"));
+        db.Execute(QStringLiteral("insert into doc (Title) values ('b')"));
+        QCOMPARE(db.Scalar(QStringLiteral("select Id from link")).toInt(), 1);
+        QCOMPARE(db.Scalar(QStringLiteral("select Id from doc")).toInt(), 1);
     }
 
     void installRefusesADatabaseThatIsNotEmpty()

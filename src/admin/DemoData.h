@@ -1,0 +1,53 @@
+#pragma once
+// The demo plant: fills an installed database with a coherent history of a plant — departments
+// and catalogs, equipment with user fields, parts and ten years of stock bills whose audited
+// totals agree with the stock summary, repairs from all six sources, inspections, plans,
+// lubrication, special equipment with chains of verifications, movements, accidents, running
+// records, operators with rights. The same seed and end date give the same data.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class TDatabase;
+
+namespace Demo {
+
+struct TSize
+{
+    QString name;
+    int equipment = 0;
+    int departments = 0;
+    int parts = 0;
+    int operators = 0;
+    int years = 0;
+    qint64 billLines = 0; // over the four kinds of stock bill
+    qint64 repairs = 0;
+    qint64 runs = 0;
+    int dianDays = 0; // days of spot-inspection results
+    int jianDays = 0; // days of team-inspection sheets
+    int oilYears = 0; // years of lubrication records
+
+    // "demo" (a few dozen machines), "mid" (a mid-size plant: 5 000 equipment, 20 000 parts,
+    // about 800 000 bill lines, 300 000 repairs, 1.2 million runs) or "N-scale" (N times mid).
+    static bool Parse(const QString &text, TSize *size, QString *error);
+};
+
+struct TOptions
+{
+    TSize size;
+    quint64 seed = 20240101;
+    QDate endDate; // the last day of the history ("today" of the data)
+    // Called with a progress line now and then (no line end); final lines end with '\n'.
+    std::function<void(const QString &line, bool final)> progress;
+};
+
+// Why the database cannot take demo data (not the current schema, or business data already
+// present); empty when it can.
+QString CheckTarget(TDatabase &db);
+
+// Fills the database in one transaction: all of it or nothing. Throws EError. Returns the
+// number of rows written.
+qint64 Generate(TDatabase &db, const TOptions &options);
+
+} // namespace Demo

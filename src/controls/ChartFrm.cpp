@@ -1,0 +1,224 @@
+#include "ChartFrm.h"
+
+#include "Layout.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QBoxLayout>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+
+namespace {
+QString valueText(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+} // namespace
+
+TChartFrm::TChartFrm(const QString &title, const QList<TChartData> &items, QWidget *parent)
+    : TaFrm(parent)
+    , m_items(items)
+    , m_title(title)
+{
+    setObjectName(QStringLiteral("ChartFrm"));
+    SetPosition(poOwnerFormCenter);
+    setWindowTitle(QStringLiteral("图形分析"));
+    resize(720, 500);
+
+    auto button = [this](const QString &text, const char *name) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    cbxType = new QComboBox(this);
+    cbxType->setObjectName(QStringLiteral("cbxType"));
+    cbxType->addItems({QStringLiteral("饼形图"), QStringLiteral("柱形图")});
+    btnRedraw = button(QStringLiteral("重绘"), "btnRedraw");
+    btnPrint = button(QStringLiteral("打印"), "btnPrint");
+    btnClose = button(QStringLiteral("关闭"), "btnClose");
+    lstItems = new QListWidget(this);
+    lstItems->setObjectName(QStringLiteral("lstItems"));
+    btnSelectAll = button(QStringLiteral("全选"), "btnSelectAll");
+    btnInvert = button(QStringLiteral("反选"), "btnInvert");
+    btnDraw = button(QStringLiteral("绘图"), "btnDraw");
+    ChartView = new QChartView(this);
+    ChartView->setObjectName(QStringLiteral("ChartView"));
+    ChartView->setRenderHint(QPainter::Antialiasing);
+    ChartView->setMinimumSize(420, 320);
+
+    using namespace Layouting;
+    pnlItems = Column{QStringLiteral("显示项目"), lstItems, Row{btnSelectAll, btnInvert}, btnDraw}
+                   .emerge();
+    pnlItems->setObjectName(QStringLiteral("pnlItems"));
+    pnlItems->setFixedWidth(180);
+    pnlItems->hide();
+    Column{
+        Row{QStringLiteral("图形"), cbxType, st, btnRedraw, btnPrint, btnClose},
+        Row{ChartView, pnlItems},
+    }
+        .attachTo(this);
+    static_cast<QBoxLayout *>(layout())->setStretch(1, 1);
+
+    connect(cbxType, &QComboBox::currentIndexChanged, this, [this] { Draw(); });
+    connect(btnRedraw, &QPushButton::clicked, this, &TChartFrm::ShowItemPanel);
+    connect(btnSelectAll, &QPushButton::clicked, this, &TChartFrm::SelectAll);
+    connect(btnInvert, &QPushButton::clicked, this, &TChartFrm::InvertSelection);
+    connect(btnDraw, &QPushButton::clicked, this, &TChartFrm::DrawChecked);
+    connect(btnPrint, &QPushButton::clicked, this, &TChartFrm::Print);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    SetCancelButton(btnClose);
+    Draw();
+}
+
+TChartFrm::~TChartFrm() = default;
+
+int TChartFrm::ChartType() const
+{
+    return cbxType->currentIndex();
+}
+
+void TChartFrm::SetChartType(int type)
+{
+    cbxType->setCurrentIndex(type);
+}
+
+void TChartFrm::Draw()
+{
+    auto *chart = new QChart;
+    // Distinct colours for neighbouring items, as a chart of counts needs.
+    chart->setTheme(QChart::ChartThemeQt);
+    chart->setTitle(m_title);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    QList<const TChartData *> shown;
+    for (const TChartData &d : m_items)
+        if (d.Shown)
+            shown << &d;
+    if (ChartType() == ctBar) {
+        // One set per item, so every bar gets its own automatic colour above its own label.
+        auto *series = new QStackedBarSeries;
+        QStringList labels;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            auto *set = new QBarSet(shown[i]->Label);
+            for (qsizetype k = 0; k < shown.size(); ++k)
+                *set << (k == i ? shown[i]->Value : 0.0);
+            series->append(set);
+            labels << shown[i]->Label;
+        }
+        chart->addSeries(series);
+        auto *x = new QBarCategoryAxis;
+        x->append(labels);
+        chart->addAxis(x, Qt::AlignBottom);
+        series->attachAxis(x);
+        auto *y = new QValueAxis;
+        y->setLabelFormat(QStringLiteral("%g"));
+        chart->addAxis(y, Qt::AlignLeft);
+        series->attachAxis(y);
+        chart->legend()->hide();
+    } else {
+        auto *series = new QPieSeries;
+        // Room around the pie for the slice labels.
+        series->setPieSize(0.6);
+        for (const TChartData *d : shown) {
+            QPieSlice *slice =
+                series->append(d->Label + QLatin1Char(' ') + valueText(d->Value), d->Value);
+            slice->setLabelVisible(true);
+        }
+        chart->addSeries(series);
+        chart->legend()->setAlignment(Qt::AlignRight);
+    }
+    QChart *old = ChartView->chart();
+    ChartView->setChart(chart);
+    if (old && old != chart)
+        delete old;
+}
+
+QStringList TChartFrm::DrawnLabels() const
+{
+    QStringList labels;
+    const QList<QAbstractSeries *> series = ChartView->chart()->series();
+    for (QAbstractSeries *s : series) {
+        if (auto *pie = qobject_cast<QPieSeries *>(s)) {
+            for (QPieSlice *slice : pie->slices())
+                labels << slice->label().section(QLatin1Char(' '), 0, -2);
+        } else if (auto *bars = qobject_cast<QAbstractBarSeries *>(s)) {
+            for (QBarSet *set : bars->barSets())
+                labels << set->label();
+        }
+    }
+    return labels;
+}
+
+void TChartFrm::ShowItemPanel()
+{
+    lstItems->clear();
+    for (const TChartData &d : m_items) {
+        auto *item = new QListWidgetItem(d.Label, lstItems);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(d.Shown ? Qt::Checked : Qt::Unchecked);
+    }
+    pnlItems->show();
+}
+
+void TChartFrm::SelectAll()
+{
+    for (int i = 0; i < lstItems->count(); ++i)
+        lstItems->item(i)->setCheckState(Qt::Checked);
+}
+
+void TChartFrm::InvertSelection()
+{
+    for (int i = 0; i < lstItems->count(); ++i) {
+        QListWidgetItem *item = lstItems->item(i);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+void TChartFrm::DrawChecked()
+{
+    for (int i = 0; i < lstItems->count() && i < m_items.size(); ++i)
+        m_items[i].Shown = lstItems->item(i)->checkState() == Qt::Checked;
+    Draw();
+}
+
+void TChartFrm::Print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        PrintTo(printer);
+}
+
+void TChartFrm::PrintTo(QPrinter &printer)
+{
+    PrintChartView(ChartView, printer);
+}
+
+void PrintChartView(QChartView *view, QPrinter &printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    const QRectF page = painter.viewport();
+    const QSizeF size = QSizeF(view->size()).scaled(page.size(), Qt::KeepAspectRatio);
+    const QRectF target(page.x() + (page.width() - size.width()) / 2, page.y(), size.width(),
+                        size.height());
+    view->render(&painter, target);
+    painter.end();
+}
+
+void ShowChart(const QString &title, QList<TChartData> &items, QWidget *parent)
+{
+    TChartFrm dlg(title, items, parent);
+    dlg.exec();
+    items = dlg.Items();
+}

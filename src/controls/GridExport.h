@@ -1,0 +1,52 @@
+#pragma once
+// Writers of the list exports: tab- or comma-separated text, an HTML table and an .xlsx workbook,
+// each with a caption row and then one row per record of the data set, in the data set's current
+// order and filter. Rows are read by index, so the data set's cursor never moves. Every writer
+// returns the number of records written and throws EError when the file cannot be written.
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class TDataSet;
+class TField;
+
+namespace GridExport {
+
+struct TColumn
+{
+    TField *Field = nullptr;
+    QString Caption;
+};
+
+enum class TSeparator { Tab, Comma };
+
+// Every value (and caption) is followed by the separator and every line ends with CR LF, UTF-8.
+// With commas, a value holding a comma, a quote or a line break is quoted (quotes doubled), so the
+// columns stay in place.
+int WriteText(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &columns,
+              TSeparator separator);
+QString CsvValue(const QString &value);
+
+// The table as the grid and the wizard write it, one tag per line; values are HTML-escaped and
+// the page declares its UTF-8 encoding.
+int WriteHtml(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &columns);
+QString HtmlText(TDataSet *dataSet, const QList<TColumn> &columns);
+
+// A workbook with one sheet: every cell formatted as text, the captions in row 1.
+int WriteXlsx(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &columns);
+
+// The text a record's value is exported as.
+QString CellText(TField *field, int row);
+
+// Opens a file with the desktop's program for its type; false when there is none.
+bool OpenDocument(const QString &fileName);
+// Replaces how documents are opened (tests); an empty function restores the desktop's.
+void SetDocumentOpener(std::function<bool(const QString &fileName)> opener);
+
+// A file name with the suffix added when it has none.
+QString WithDefaultSuffix(const QString &fileName, const QString &suffix);
+// A file chooser filter of the form "描述(*.a;*.b)|*.a;*.b" in the form the chooser takes.
+QString ChooserFilter(const QString &filter);
+
+} // namespace GridExport

@@ -1,0 +1,263 @@
+#include "a.h"
+
+#include "Facade.h"
+#include "HelpFrm.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QShortcut>
+#include <QWindow>
+
+namespace {
+QFont formFont()
+{
+    // The forms were laid out for a 12-pixel Song face; the CJK sans faces of a Linux desktop
+    // stand in when no Song face is installed.
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
+                      QStringLiteral("Droid Sans Fallback")});
+    font.setPixelSize(12);
+    return font;
+}
+
+QScreen *cursorScreen()
+{
+    if (QScreen *s = QGuiApplication::screenAt(QCursor::pos()))
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+
+bool pressable(QAbstractButton *b)
+{
+    return b && b->isEnabled() && b->isVisibleTo(b->window());
+}
+} // namespace
+
+TaFrm::TaFrm(QWidget *parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    // The window colour of the palette is the desktop's button face.
+    setFont(formFont());
+
+    // Shortcuts bound to the window and its children, so windows side by side in the workspace
+    // each answer for themselves.
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(help, &QShortcut::activated, this, [this] { ShowHelp(QString()); });
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *ok = new QShortcut(keys, this);
+        ok->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(ok, &QShortcut::activated, this, [this] {
+            if (pressable(m_okButton))
+                m_okButton->click();
+        });
+    }
+}
+
+TaFrm::~TaFrm() = default;
+
+QString TaFrm::ComponentName() const
+{
+    if (!objectName().isEmpty())
+        return objectName();
+    QString name = QString::fromLatin1(metaObject()->className());
+    if (name.startsWith(QLatin1Char('T')))
+        name.remove(0, 1);
+    return name;
+}
+
+QString TaFrm::HelpTopicFor(const QString &componentName)
+{
+    return componentName.left(qMax(0, componentName.size() - 3));
+}
+
+void TaFrm::ShowHelp(const QString &topic)
+{
+    THelpFrm::ShowTopic(topic.isEmpty() ? HelpTopic() : topic);
+}
+
+void TaFrm::SetBorderless(bool borderless)
+{
+    setWindowFlag(Qt::FramelessWindowHint, borderless);
+    setMouseTracking(borderless);
+}
+
+bool TaFrm::Borderless() const
+{
+    return windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+bool TaFrm::IsMdiChild() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget()) != nullptr;
+}
+
+QPoint TaFrm::CursorPlacement(const QPoint &cursor, const QSize &size, const QRect &screen)
+{
+    // Screen-relative arithmetic, so a second monitor left of or above the first works alike.
+    const int cx = cursor.x() - screen.left();
+    const int cy = cursor.y() - screen.top();
+    int left = cx - size.width() / 2;
+    if (left < 0)
+        left = 20;
+    else if (left > screen.width() - size.width() - 20)
+        left = screen.width() - size.width() - 20;
+    int top = cy - size.height() / 2;
+    if (top < 0)
+        top = 20;
+    else if (top + size.height() > screen.height() - 50)
+        top = screen.height() - size.height() - 50;
+    return {screen.left() + left, screen.top() + top};
+}
+
+Qt::Edges TaFrm::ResizeZone(const QPoint &pos, const QSize &size)
+{
+    const int x = pos.x(), y = pos.y(), w = size.width(), h = size.height();
+    if (x <= 9 && y <= 9)
+        return Qt::TopEdge | Qt::LeftEdge;
+    if (x > w - 10 && y < 10)
+        return Qt::TopEdge | Qt::RightEdge;
+    if (x > w - 10 && y > h - 10)
+        return Qt::BottomEdge | Qt::RightEdge;
+    if (x < 10 && y > h - 10)
+        return Qt::BottomEdge | Qt::LeftEdge;
+    if (x <= 4)
+        return Qt::LeftEdge;
+    if (y <= 4)
+        return Qt::TopEdge;
+    if (x > w - 5)
+        return Qt::RightEdge;
+    if (y > h - 5)
+        return Qt::BottomEdge;
+    return {};
+}
+
+QWidget *TaFrm::MainWindow()
+{
+    if (TMain *main = TMain::Instance())
+        if (QMdiArea *ws = main->Workspace())
+            return ws->window();
+    return nullptr;
+}
+
+void TaFrm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (isWindow() && !event->spontaneous())
+        PlaceWindow();
+}
+
+void TaFrm::PlaceWindow()
+{
+    switch (m_position) {
+    case poDesigned: {
+        QScreen *screen = cursorScreen();
+        if (screen)
+            move(CursorPlacement(QCursor::pos(), frameGeometry().size(), screen->geometry()));
+        break;
+    }
+    case poOwnerFormCenter:
+        if (QWidget *owner = parentWidget()) {
+            QRect r = frameGeometry();
+            r.moveCenter(owner->window()->frameGeometry().center());
+            move(r.topLeft());
+        }
+        break;
+    case poMainFormCenter:
+        if (QWidget *main = MainWindow()) {
+            QRect r = frameGeometry();
+            r.moveCenter(main->frameGeometry().center());
+            move(r.topLeft());
+        }
+        break;
+    case poScreenCenter:
+        if (QScreen *screen = cursorScreen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(screen->availableGeometry().center());
+            move(r.topLeft());
+        }
+        break;
+    }
+}
+
+void TaFrm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        if (pressable(m_cancelButton))
+            m_cancelButton->click();
+        else if (isModal() || (isWindow() && windowModality() != Qt::NonModal))
+            reject();
+        else
+            event->ignore();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        // Enter belongs to the focused control (the shared controls move the focus); a plain
+        // line edit must not close the window through a default button.
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TaFrm::done(int result)
+{
+    // The close query sees how the window is leaving; a refusal keeps it open as it was.
+    const int previous = this->result();
+    setResult(result);
+    bool canClose = false;
+    try {
+        canClose = CloseQuery();
+    } catch (...) {
+        setResult(previous);
+        throw;
+    }
+    if (!canClose) {
+        setResult(previous);
+        return;
+    }
+    QDialog::done(result);
+}
+
+void TaFrm::mousePressEvent(QMouseEvent *event)
+{
+    if (Borderless() && event->button() == Qt::LeftButton) {
+        const Qt::Edges edges = ResizeZone(event->position().toPoint(), size());
+        if (edges && windowHandle() && windowHandle()->startSystemResize(edges)) {
+            event->accept();
+            return;
+        }
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void TaFrm::mouseMoveEvent(QMouseEvent *event)
+{
+    if (Borderless()) {
+        const Qt::Edges e = ResizeZone(event->position().toPoint(), size());
+        Qt::CursorShape shape = Qt::ArrowCursor;
+        if (e == (Qt::TopEdge | Qt::LeftEdge) || e == (Qt::BottomEdge | Qt::RightEdge))
+            shape = Qt::SizeFDiagCursor;
+        else if (e == (Qt::TopEdge | Qt::RightEdge) || e == (Qt::BottomEdge | Qt::LeftEdge))
+            shape = Qt::SizeBDiagCursor;
+        else if (e == Qt::LeftEdge || e == Qt::RightEdge)
+            shape = Qt::SizeHorCursor;
+        else if (e == Qt::TopEdge || e == Qt::BottomEdge)
+            shape = Qt::SizeVerCursor;
+        if (shape == Qt::ArrowCursor)
+            unsetCursor();
+        else
+            setCursor(shape);
+    }
+    QDialog::mouseMoveEvent(event);
+}

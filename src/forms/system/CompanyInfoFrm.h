@@ -1,0 +1,47 @@
+#pragma once
+// The company dialog "公司信息" and the flow that edits the company record with it.
+
+#include "aDlg.h"
+
+#include <functional>
+
+class TCompany;
+class TdzEdit;
+class TdzMemo;
+
+class TCompanyInfoFrm : public TADlgFrm
+{
+    Q_OBJECT
+public:
+    explicit TCompanyInfoFrm(QWidget *parent = nullptr);
+    ~TCompanyInfoFrm() override;
+
+    QString CompanyName() const;
+    void SetCompanyName(const QString &v);
+    QString Lawman() const; // the company's Manager
+    void SetLawman(const QString &v);
+    QString Tel() const;
+    void SetTel(const QString &v);
+    QString Fax() const;
+    void SetFax(const QString &v);
+    QString Address() const;
+    void SetAddress(const QString &v);
+    QString Zip() const;
+    void SetZip(const QString &v);
+    QString Profile() const;
+    void SetProfile(const QString &v);
+
+    // Shows the company record (OK disabled when read-only) until it is saved or the dialog is
+    // cancelled; a failed save is reported, the record re-read and the dialog shown again with
+    // what was typed. run shows the dialog (exec() by default). True when saved.
+    static bool EditCompany(TCompany &company, bool readOnly, QWidget *parent = nullptr,
+                            const std::function<int(TCompanyInfoFrm &)> &run = {});
+
+    TdzEdit *edtCompanyName1; // 企业名称
+    TdzEdit *edtLawman1;      // 负责人
+    TdzEdit *edtTel1;         // 联系电话
+    TdzEdit *edtAddress1;     // 地址
+    TdzEdit *edtZip1;         // 邮编
+    TdzEdit *edtFax1;         // 传真号码
+    TdzMemo *mmoProfile1;     // 公司简介
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The option dialog "选项" (other options): which window opens after login.
+
+#include "aDlg.h"
+
+#include <functional>
+
+class TdzComboBox;
+
+class TOptionEditorFrm : public TADlgFrm
+{
+    Q_OBJECT
+public:
+    explicit TOptionEditorFrm(QWidget *parent = nullptr);
+    ~TOptionEditorFrm() override;
+
+    // Shows the dialog on the stored setting and stores the choice on OK. run shows the dialog
+    // (exec() by default).
+    static bool Execute(QWidget *parent = nullptr,
+                        const std::function<int(TOptionEditorFrm &)> &run = {});
+
+    TdzComboBox *cbbStartWindow1; // 登陆系统后
+};

@@ -1,0 +1,148 @@
+#include "CodeRights.h"
+
+#include "dzProj.h"
+
+namespace {
+bool flag(const TRawQuery &q, int column)
+{
+    return !q.IsNull(column) && q.Int(column) != 0;
+}
+
+QString text(const TRawQuery &q, int column)
+{
+    return q.IsNull(column) ? QString() : q.Value(column).toString();
+}
+} // namespace
+
+TCodeRightSet::TCodeRightSet(QObject *parent)
+    : TQuerySet(parent)
+{
+    const auto add = [this](TFieldType type, const char *column, int size) {
+        return AddField(type, QString::fromLatin1(column), size, true, QString());
+    };
+    LoginIdFld = add(TFieldType::String, "LoginId", 30);
+    IsFreeFld = add(TFieldType::Boolean, "IsFree", -1);
+    PrefixFld = add(TFieldType::String, "Prefix", 50);
+    PostfixFld = add(TFieldType::String, "Postfix", 50);
+    BeginIntFld = add(TFieldType::Integer, "BeginInt", -1);
+    EndIntFld = add(TFieldType::Integer, "EndInt", -1);
+    DigitFld = add(TFieldType::Integer, "Digit", -1);
+    DeptSqlFld = add(TFieldType::Memo, "DeptSql", -1);
+    ValueVisibleFld = add(TFieldType::Boolean, "ValueVisible", -1);
+    PartnoVisibleFld = add(TFieldType::Boolean, "PartnoVisible", -1);
+    FactoryVisibleFld = add(TFieldType::Boolean, "FactoryVisible", -1);
+    DayEditFld = add(TFieldType::Boolean, "DayEdit", -1);
+    ChangeHintFld = add(TFieldType::Boolean, "ChangeHint", -1);
+    NotesFld = add(TFieldType::String, "Notes", 200);
+}
+
+TCodeRightList TCodeRightSet::LoadAll()
+{
+    TDatabase &db = TDatabase::Instance();
+    TCodeRightList list;
+    {
+        auto q =
+            db.CreateCommand(QStringLiteral("select LoginId from operator where LoginId<>'sa'"));
+        q->Exec();
+        while (q->Next()) {
+            TCodeRightData r;
+            r.LoginId = text(*q, 0);
+            list << r;
+        }
+    }
+    const auto find = [&list](const QString &loginId) -> TCodeRightData * {
+        for (TCodeRightData &r : list)
+            if (r.LoginId == loginId)
+                return &r;
+        return nullptr;
+    };
+    {
+        auto q = db.CreateCommand(
+            QStringLiteral("select LoginId, IsFree, Prefix, ValueVisible, PartnoVisible, "
+                           "FactoryVisible, DayEdit, ChangeHint from coderight"));
+        q->Exec();
+        while (q->Next()) {
+            TCodeRightData *r = find(text(*q, 0));
+            if (!r)
+                continue;
+            r->IsFree = flag(*q, 1);
+            r->Prefix = text(*q, 2);
+            r->ValueVisible = flag(*q, 3);
+            r->PartnoVisible = flag(*q, 4);
+            r->FactoryVisible = flag(*q, 5);
+            r->DayEdit = flag(*q, 6);
+            r->ChangeHint = flag(*q, 7);
+        }
+    }
+    {
+        auto q = db.CreateCommand(
+            QStringLiteral("select r.OperatorId, r.DeptId, d.Code, d.Name from deptrights r "
+                           "inner join department d on r.DeptId=d.Id order by r.Id"));
+        q->Exec();
+        while (q->Next()) {
+            TCodeRightData *r = find(text(*q, 0));
+            if (!r)
+                continue;
+            TDeptData dept;
+            dept.Id = int(q->Int(1));
+            dept.Code = text(*q, 2);
+            dept.Name = text(*q, 3);
+            r->Depts << dept;
+        }
+    }
+    return list;
+}
+
+void TCodeRightSet::SaveAll(const TCodeRightList &rights)
+{
+    TDatabase &db = TDatabase::Instance();
+    TTransaction transaction(db);
+    db.ExecSQL(QStringLiteral("delete from coderight"));
+    db.ExecSQL(QStringLiteral("delete from deptrights"));
+    auto insertRight = db.CreateCommand(QStringLiteral(
+        "insert into coderight( LoginId, IsFree, Prefix, ValueVisible, PartnoVisible, "
+        "FactoryVisible, DayEdit, ChangeHint ) values (:LoginId,:IsFree,:Prefix,:ValueVisible,"
+        ":PartnoVisible,:FactoryVisible,:DayEdit,:ChangeHint)"));
+    auto insertDept = db.CreateCommand(QStringLiteral(
+        "insert into deptrights(Id, OperatorId, DeptId)values(:Id,:OperatorId,:DeptId)"));
+    int id = 0;
+    for (const TCodeRightData &r : rights) {
+        insertRight->Bind({DBParam(QStringLiteral("LoginId"), r.LoginId),
+                           DBParam(QStringLiteral("IsFree"), r.IsFree),
+                           DBParam(QStringLiteral("Prefix"), r.Prefix),
+                           DBParam(QStringLiteral("ValueVisible"), r.ValueVisible),
+                           DBParam(QStringLiteral("PartnoVisible"), r.PartnoVisible),
+                           DBParam(QStringLiteral("FactoryVisible"), r.FactoryVisible),
+                           DBParam(QStringLiteral("DayEdit"), r.DayEdit),
+                           DBParam(QStringLiteral("ChangeHint"), r.ChangeHint)});
+        insertRight->Exec();
+        for (const TDeptData &dept : r.Depts) {
+            insertDept->Bind({DBParam(QStringLiteral("Id"), ++id),
+                              DBParam(QStringLiteral("OperatorId"), r.LoginId),
+                              DBParam(QStringLiteral("DeptId"), dept.Id)});
+            insertDept->Exec();
+        }
+    }
+    transaction.commit();
+}
+
+TCodeRightData &CurrentCodeRight()
+{
+    static TCodeRightData current;
+    return current;
+}
+
+void PrepareCodeRight(const dzProj::TOperator &op)
+{
+    TCodeRightData r;
+    r.LoginId = op.LoginId;
+    const bool sa = op.IsSa();
+    r.IsFree = r.ValueVisible = r.PartnoVisible = r.FactoryVisible = r.DayEdit = sa;
+    r.ChangeHint = false;
+    for (const TCodeRightData &stored : TCodeRightSet::LoadAll())
+        if (stored.LoginId == op.LoginId) {
+            r = stored;
+            break;
+        }
+    CurrentCodeRight() = r;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The per-operator data restrictions ("高级权限"): which equipment an operator may edit (a code
+// rule), which departments' equipment it may see, and which equipment facts stay hidden from it.
+// The equipment sets copy the current operator's restriction when they are created.
+
+#include "DeptData.h"
+#include "QuerySet.h"
+
+namespace dzProj {
+class TOperator;
+}
+
+struct TCodeRightData
+{
+    QString LoginId;
+    bool IsFree = false; // not restricted
+    QString Prefix;      // the equipment-code rule
+    // Code-range rules that the restriction window neither shows nor stores.
+    QString Postfix;
+    int BeginInt = 0;
+    int EndInt = 0;
+    int Digit = 0;
+    TDeptDataList Depts;         // only equipment of these departments may be seen
+    bool ValueVisible = false;   // 设备原值
+    bool PartnoVisible = false;  // 型号规格(默认)
+    bool FactoryVisible = false; // 制造厂家(默认)
+    bool DayEdit = false;        // 用户只能修改当天的设备
+    bool ChangeHint = false;     // 启动时提示待批的设备变更申请
+    QString Notes;
+};
+using TCodeRightList = QList<TCodeRightData>;
+
+// Reads and saves the restrictions of all operators.
+class TCodeRightSet : public TQuerySet
+{
+    Q_OBJECT
+public:
+    explicit TCodeRightSet(QObject *parent = nullptr);
+
+    TField *LoginIdFld, *IsFreeFld, *PrefixFld, *PostfixFld, *BeginIntFld, *EndIntFld, *DigitFld,
+        *DeptSqlFld, *ValueVisibleFld, *PartnoVisibleFld, *FactoryVisibleFld, *DayEditFld,
+        *ChangeHintFld, *NotesFld;
+
+    // One record per operator other than "sa", in table order: unrestricted columns empty and
+    // every flag off unless a stored restriction fills it, with its departments.
+    static TCodeRightList LoadAll();
+    // Replaces every stored restriction by these, in one transaction; on an error nothing is
+    // changed and the error is raised again.
+    static void SaveAll(const TCodeRightList &rights);
+};
+
+// The current operator's restriction, held from the login on.
+TCodeRightData &CurrentCodeRight();
+// After a login: the restriction stored for the operator, or, when none is, one where "sa" is
+// free and sees everything and anyone else is restricted and sees nothing.
+void PrepareCodeRight(const dzProj::TOperator &op);

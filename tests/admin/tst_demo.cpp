@@ -1,0 +1,378 @@
+// plantdesk-admin demo: the generated plant is coherent — stock agrees with the audited bills,
+// chains of verifications are linked, every repair has exactly one source, movements agree with
+// the register — and the same seed gives the same plant on either engine.
+
+#include "Database.h"
+#include "Installer.h"
+#include "TestDb.h"
+
+#include <QProcess>
+#include <QtTest>
+#include <sodium.h>
+
+PD_DB_TEST
+
+namespace {
+struct TResult
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+TResult runAdmin(const QStringList &args)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin"), args);
+    TResult r;
+    if (!p.waitForFinished(300000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// The command-line target of a test database's connection string.
+QStringList targetOf(const QString &connStr)
+{
+    const TConnectionParams p = TConnectionParams::Parse(connStr);
+    if (p.provider == QLatin1String("QPSQL"))
+        return {QStringLiteral("--pg"), QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                                            .arg(p.dataSource)
+                                            .arg(p.port)
+                                            .arg(p.database, p.user)};
+    return {QStringLiteral("--sqlite"), p.dataSource};
+}
+
+const QStringList DemoArgs = {QStringLiteral("--size"),     QStringLiteral("demo"),
+                              QStringLiteral("--seed"),     QStringLiteral("7"),
+                              QStringLiteral("--end-date"), QStringLiteral("2024-06-30")};
+
+qint64 count(TDatabase &db, const QString &sql)
+{
+    return db.Scalar(sql).toLongLong();
+}
+
+// Counts and sums over the tables the generator fills, as one text.
+QString fingerprint(TDatabase &db)
+{
+    const char *queries[] = {
+        "select count(*), sum(Qty), sum(Fund) from partindl",
+        "select count(*), sum(Qty), sum(Fund) from partoutdl",
+        "select count(*), sum(StockQty), sum(StockFund), sum(BuyingQty) from partstock",
+        "select count(*), sum(Partcost), sum(RepairCost) from repairs",
+        "select count(*), sum(RunTimes) from runs",
+        "select count(*), sum(Cresult) from diancords",
+        "select count(*), max(LastChkId) from tezhongs",
+        "select count(*), sum(UseDeptId), sum(StatusId) from equipments",
+        "select count(*), max(Name) from operator"};
+    QStringList parts;
+    for (const char *sql : queries) {
+        TRawQuery q(db, QLatin1String(sql));
+        q.Exec();
+        q.Next();
+        for (int i = 0; i < q.ColumnCount(); ++i) {
+            const QVariant v = q.Value(i);
+            parts << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2)
+                                                      : v.toString());
+        }
+    }
+    return parts.join(QLatin1Char(' '));
+}
+} // namespace
+
+class TestDemo : public QObject
+{
+    Q_OBJECT
+
+    QString m_connStr;
+    TDatabase &db() { return TDatabase::Instance(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!QFileInfo::exists(QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/plantdesk-admin")))
+            QSKIP("plantdesk-admin is not built");
+        PD_REQUIRE_ENGINE();
+        m_connStr = TestDb::CreateDatabase();
+        // The demo installs the schema itself into an empty database.
+        const TResult r =
+            runAdmin(QStringList{QStringLiteral("demo")} + targetOf(m_connStr) + DemoArgs);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.err.contains(QStringLiteral("维修工单")));
+        QString error;
+        QVERIFY2(db().TryConnect(m_connStr, &error), qPrintable(error));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_connStr.isEmpty())
+            return;
+        db().SetConnected(false);
+        TestDb::DropDatabase(m_connStr);
+    }
+
+    void theSchemaIsCompleteAndEveryModuleHasData()
+    {
+        QCOMPARE(Installer::Check(db()), QStringList());
+        for (const char *table :
+             {"department", "equicatas",  "equistatus",  "equikinds",   "codes",      "fields",
+              "editbox",    "boxfields",  "pickitems",   "equistyles",  "equipments", "equipmentsx",
+              "logs",       "equiplogs",  "equiplogsdl", "eqimages",    "eqifile",    "accessories",
+              "eqievents",  "equiparts",  "moves",       "states",      "discards",   "rents",
+              "accidents",  "runs",       "partscata",   "parts",       "partstock",  "partfiles",
+              "partapp",    "partappdl",  "partin",      "partindl",    "partuse",    "partusedl",
+              "partout",    "partoutdl",  "Partfixs",    "Partrepairs", "repairapps", "repairs",
+              "repairspt",  "dianitems",  "diancords",   "dianblems",   "ding",       "dingdl",
+              "jianstand",  "jianstandl", "jianday",     "jiancords",   "oilitems",   "oilcords",
+              "tezhongs",   "checkups",   "overhaul",    "overhauldl",  "coderight",  "deptrights",
+              "link",       "doc"})
+            QVERIFY2(count(db(),
+                           QStringLiteral("select count(*) from %1").arg(QLatin1String(table))) > 0,
+                     table);
+        // The user fields exist as columns of the extension table.
+        QVERIFY(db().ColumnNames(QStringLiteral("equipmentsx")).size() > 2);
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from fields f where f.Id > 3")),
+                 qint64(db().ColumnNames(QStringLiteral("equipmentsx")).size() - 2));
+    }
+
+    void stockAgreesWithTheAuditedBills()
+    {
+        // The recomputation of the stock summary, for every part at once.
+        const QString sql = QStringLiteral(
+            "select count(*) from parts p left join partstock s on s.PartId=p.Id "
+            "left join (select d.PartId, sum(d.Qty*m.Inout) q, sum(d.Fund*m.Inout) f "
+            "  from partindl d join partin m on d.InId=m.Id where m.CheckTime is not null "
+            "  group by d.PartId) i on i.PartId=p.Id "
+            "left join (select d.PartId, sum(d.Qty*m.Inout) q, sum(d.Fund*m.Inout) f "
+            "  from partoutdl d join partout m on d.OutId=m.Id where m.CheckTime is not null "
+            "  group by d.PartId) o on o.PartId=p.Id "
+            "left join (select d.PartId, sum(d.Qty) q from partappdl d join partapp m "
+            "  on d.AppId=m.Id where m.CheckTime is not null group by d.PartId) a "
+            "  on a.PartId=p.Id "
+            "left join (select d.PartId, sum(d.Qty*m.Inout) q from partindl d join partin m "
+            "  on d.InId=m.Id where m.CheckTime is not null and d.AppdlId is not null "
+            "  group by d.PartId) r on r.PartId=p.Id "
+            "left join (select PartId, sum(Qty) q from equiparts group by PartId) e "
+            "  on e.PartId=p.Id "
+            "where abs(coalesce(s.StockQty,0) - (coalesce(i.q,0) - coalesce(o.q,0))) > 0.0001 "
+            "   or abs(coalesce(s.StockFund,0) - (coalesce(i.f,0) - coalesce(o.f,0))) > 0.005 "
+            "   or abs(coalesce(s.StockPrice,0) - case when coalesce(i.q,0) - coalesce(o.q,0) = 0 "
+            "        then 0 else abs(1.0 * (coalesce(i.f,0) - coalesce(o.f,0)) / "
+            "        (coalesce(i.q,0) - coalesce(o.q,0))) end) > 0.00001 "
+            "   or abs(coalesce(s.BuyingQty,0) - (coalesce(a.q,0) - coalesce(r.q,0))) > 0.0001 "
+            "   or abs(coalesce(s.FixedQty,0) - coalesce(e.q,0)) > 0.0001");
+        QCOMPARE(count(db(), sql), qint64(0));
+        // The data is not trivially empty: stock moved, some of it is on order, nothing is
+        // below zero.
+        QVERIFY(count(db(), QStringLiteral("select count(*) from partstock where StockQty > 0")) >
+                10);
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from partstock where StockQty < 0 "
+                                            "or StockFund < -0.005")),
+                 qint64(0));
+        QVERIFY(count(db(), QStringLiteral("select count(*) from partin where CheckTime is null")) >
+                0);
+        // Every amount is quantity times price, rounded to cents.
+        for (const char *table : {"partindl", "partoutdl", "repairspt"})
+            QCOMPARE(count(db(), QStringLiteral("select count(*) from %1 where "
+                                                "abs(Fund - round(Qty*Price, 2)) > 0.005")
+                                     .arg(QLatin1String(table))),
+                     qint64(0));
+        // An issue fulfils a use line of the same part; a delivery an application line.
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from partoutdl o join partusedl u "
+                                            "on u.dlId=o.UsedlId where u.PartId<>o.PartId")),
+                 qint64(0));
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from partindl i join partappdl a "
+                                            "on a.dlId=i.AppdlId where a.PartId<>i.PartId")),
+                 qint64(0));
+        QVERIFY(count(db(), QStringLiteral(
+                                "select count(*) from partoutdl where UsedlId is not null")) > 0);
+    }
+
+    void everyRepairHasExactlyOneExistingSource()
+    {
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from repairs where "
+                                            "(case when DianId is null then 0 else 1 end) + "
+                                            "(case when DingId is null then 0 else 1 end) + "
+                                            "(case when HaulId is null then 0 else 1 end) + "
+                                            "(case when AppId is null then 0 else 1 end) + "
+                                            "(case when AccId is null then 0 else 1 end) + "
+                                            "(case when EqiId is null then 0 else 1 end) <> 1")),
+                 qint64(0));
+        const struct
+        {
+            const char *column, *table, *key;
+        } sources[] = {{"DianId", "dianblems", "DianId"}, {"DingId", "ding", "Id"},
+                       {"HaulId", "overhauldl", "dlId"},  {"AppId", "repairapps", "Id"},
+                       {"AccId", "accidents", "Id"},      {"EqiId", "equipments", "Id"}};
+        for (const auto &s : sources) {
+            QVERIFY2(count(db(), QStringLiteral("select count(*) from repairs where %1 is not null")
+                                     .arg(QLatin1String(s.column))) > 0,
+                     s.column);
+            QVERIFY2(count(db(), QStringLiteral("select count(*) from repairs r left join %2 x on "
+                                                "x.%3=r.%1 where r.%1 is not null and x.%3 is null")
+                                     .arg(QLatin1String(s.column), QLatin1String(s.table),
+                                          QLatin1String(s.key))) == 0,
+                     s.column);
+        }
+        // A request has at most one order; a problem is raised on an abnormal result only.
+        QCOMPARE(
+            count(db(), QStringLiteral("select count(*) from (select AppId from repairs where "
+                                       "AppId is not null group by AppId having count(*)>1) x")),
+            qint64(0));
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from dianblems b join diancords c on "
+                                            "c.Id=b.DianId where c.Cresult<>0")),
+                 qint64(0));
+        // The part cost of an order is the sum of its lines.
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from repairs r left join (select "
+                                            "RepairId, sum(Fund) f from repairspt group by "
+                                            "RepairId) s on s.RepairId=r.Id where "
+                                            "abs(r.Partcost - coalesce(s.f, 0)) > 0.005")),
+                 qint64(0));
+    }
+
+    void verificationChainsAreLinked()
+    {
+        // Audited records by id, with the equipment and the previous record.
+        struct TRecord
+        {
+            qint64 asset, prev;
+            bool audited;
+        };
+        QHash<qint64, TRecord> records;
+        TRawQuery q(db(), QStringLiteral("select Id, AssetId, PrevId, CheckTime from checkups"));
+        q.Exec();
+        while (q.Next())
+            records.insert(q.Int(0), {q.Int(1), q.IsNull(2) ? 0 : q.Int(2), !q.IsNull(3)});
+        QVERIFY(!records.isEmpty());
+        TRawQuery files(db(), QStringLiteral("select AssetId, LastChkId from tezhongs"));
+        files.Exec();
+        int chains = 0, waiting = 0;
+        while (files.Next()) {
+            const qint64 asset = files.Int(0);
+            const qint64 last = files.IsNull(1) ? 0 : files.Int(1);
+            // From the newest audited record back to the first: every audited record of the
+            // equipment once, each older than the one before.
+            QSet<qint64> seen;
+            for (qint64 id = last; id != 0;) {
+                QVERIFY(records.contains(id));
+                const TRecord &r = records.value(id);
+                QCOMPARE(r.asset, asset);
+                QVERIFY(r.audited);
+                QVERIFY(!seen.contains(id));
+                seen.insert(id);
+                QVERIFY(r.prev < id);
+                id = r.prev;
+            }
+            for (auto it = records.cbegin(); it != records.cend(); ++it) {
+                if (it->asset != asset)
+                    continue;
+                if (it->audited) {
+                    QVERIFY(seen.contains(it.key()));
+                } else {
+                    // An unaudited record waits on the file's newest one, so it can be audited.
+                    QCOMPARE(it->prev, last);
+                    ++waiting;
+                }
+            }
+            chains += seen.size() > 1;
+        }
+        QVERIFY(chains > 0);
+        Q_UNUSED(waiting);
+    }
+
+    void runsAndMovementsAgreeWithTheRegister()
+    {
+        // An open run carries its equipment in Oning and has no end; at most one per machine.
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from runs where (Oning is null) <> "
+                                            "(OffTime is not null) or Oning <> AssetId")),
+                 qint64(0));
+        QCOMPARE(
+            count(db(), QStringLiteral("select count(*) from (select Oning from runs where "
+                                       "Oning is not null group by Oning having count(*)>1) x")),
+            qint64(0));
+        QVERIFY(count(db(), QStringLiteral("select count(*) from runs where Oning is not null")) >
+                0);
+        QCOMPARE(
+            count(db(), QStringLiteral("select count(*) from runs where OffTime is not null and "
+                                       "(OffTime <= OnTime or RunTimes <= 0)")),
+            qint64(0));
+
+        // The register holds where the newest audited transfer put a machine, and every
+        // unaudited transfer starts from the register, so auditing it would succeed.
+        QCOMPARE(count(db(), QStringLiteral(
+                                 "select count(*) from equipments e join moves m on m.AssetId=e.Id "
+                                 "where m.CheckTime is not null and m.Id = (select max(Id) from "
+                                 "moves x where x.AssetId=e.Id and x.CheckTime is not null) and "
+                                 "(e.UseDeptId<>m.UseDeptId2 or e.Fixplace<>m.Fixplace2 or "
+                                 "e.Functionary<>m.Functionary2)")),
+                 qint64(0));
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from equipments e join moves m on "
+                                            "m.AssetId=e.Id where m.CheckTime is null and "
+                                            "(e.UseDeptId<>m.UseDeptId1 or e.Fixplace<>m.Fixplace1 "
+                                            "or e.Functionary<>m.Functionary1)")),
+                 qint64(0));
+        QCOMPARE(
+            count(db(), QStringLiteral(
+                            "select count(*) from equipments e join states m on m.AssetId=e.Id "
+                            "where m.CheckTime is not null and m.Id = (select max(Id) from "
+                            "states x where x.AssetId=e.Id and x.CheckTime is not null) and "
+                            "e.StatusId<>m.StateId2")),
+            qint64(0));
+        // A machine audited as discarded is in the discarded state.
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from discards d join equipments e on "
+                                            "e.Id=d.AssetId where d.CheckTime is not null and "
+                                            "e.StatusId<>6")),
+                 qint64(0));
+    }
+
+    void operatorsSignInWithTheirHashedPasswords()
+    {
+        QVERIFY(sodium_init() >= 0);
+        const QByteArray hash =
+            db().Scalar(QStringLiteral("select Password from operator where LoginId='op01'"))
+                .toString()
+                .toUtf8();
+        QVERIFY(hash.startsWith("$argon2id$"));
+        QCOMPARE(crypto_pwhash_str_verify(hash.constData(), "op01", 4), 0);
+        const QString rights =
+            db().Scalar(QStringLiteral("select Rights from operator where LoginId='op01'"))
+                .toString();
+        QVERIFY(rights.startsWith(QLatin1Char(',')) && rights.contains(QStringLiteral(",118,")));
+        QVERIFY(count(db(), QStringLiteral("select count(*) from operator")) > 5);
+    }
+
+    void theDatabaseNumbersNewResultsAfterTheGeneratedOnes()
+    {
+        const qint64 max = count(db(), QStringLiteral("select max(Id) from diancords"));
+        db().Execute(QStringLiteral("insert into diancords (ItemId, Caredate, Cresult) "
+                                    "values (1, :d, 1)"),
+                     {DBParam(QStringLiteral("d"), QDate(2030, 1, 1))});
+        QCOMPARE(count(db(), QStringLiteral("select max(Id) from diancords")), max + 1);
+        db().Execute(QStringLiteral("delete from diancords where Id=:Id"),
+                     {DBParam(QStringLiteral("Id"), max + 1)});
+    }
+
+    void theSameSeedGivesTheSamePlantAndAFilledDatabaseIsRefused()
+    {
+        const QString first = fingerprint(db());
+        const QString other = TestDb::CreateDatabase(QStringLiteral("b"));
+        TResult r = runAdmin(QStringList{QStringLiteral("demo")} + targetOf(other) + DemoArgs);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        {
+            TDatabase second;
+            QVERIFY(second.TryConnect(other));
+            QCOMPARE(fingerprint(second), first);
+        }
+        // A database with data is left alone.
+        r = runAdmin(QStringList{QStringLiteral("demo")} + targetOf(other) + DemoArgs);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("已有业务数据")), qPrintable(r.err));
+        TestDb::DropDatabase(other);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemo)
+#include "tst_demo.moc"

@@ -1,0 +1,462 @@
+// The list exports: the grids' one-click workbook and web page, and the export wizard with its
+// four formats, for values that break naive writers (markup, commas, quotes, line breaks,
+// Chinese text).
+
+#include "DataExporterFrm.h"
+#include "GridExport.h"
+#include "GridFixture.h"
+#include "Prompts.h"
+#include "dzDBGrids.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace GridFixture;
+
+namespace {
+std::unique_ptr<TDataSet> trickySet()
+{
+    return MakeSet({{1, QStringLiteral("007"), QStringLiteral("<b>Tom & Jerry</b>"), 1.5, 2},
+                    {2, QStringLiteral("a,b"), QStringLiteral("say \"hi\""), 0, 0},
+                    {3, QStringLiteral("L1"), QStringLiteral("第一行\r\n第二行"), 2.25, 1}});
+}
+
+QByteArray unzip(const QString &file, const QString &member)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
+// Workbook text escapes the characters XML cannot hold as _xHHHH_.
+QString unescapeCell(QString text)
+{
+    static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QRegularExpressionMatch m;
+    qsizetype from = 0;
+    while ((m = escaped.match(text, from)).hasMatch()) {
+        const QChar c(ushort(m.captured(1).toUInt(nullptr, 16)));
+        text.replace(m.capturedStart(), m.capturedLength(), c);
+        from = m.capturedStart() + 1;
+    }
+    return text;
+}
+
+// The first sheet of a workbook as rows of cell texts (shared or inline strings).
+QList<QStringList> readSheet(const QString &file)
+{
+    QStringList shared;
+    QXmlStreamReader ss(unzip(file, QStringLiteral("xl/sharedStrings.xml")));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("si"))
+            shared << ss.readElementText(QXmlStreamReader::IncludeChildElements);
+    QList<QStringList> rows;
+    QXmlStreamReader x(unzip(file, QStringLiteral("xl/worksheets/sheet1.xml")));
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("c"))
+            continue;
+        const QString ref = x.attributes().value(QLatin1String("r")).toString();
+        const QString type = x.attributes().value(QLatin1String("t")).toString();
+        int col = 0, i = 0;
+        while (i < ref.size() && ref[i].isLetter())
+            col = col * 26 + (ref[i++].unicode() - 'A' + 1);
+        const int row = ref.mid(i).toInt();
+        const QString text = x.readElementText(QXmlStreamReader::IncludeChildElements);
+        while (rows.size() < row)
+            rows.append(QStringList());
+        QStringList &r = rows[row - 1];
+        while (r.size() < col)
+            r.append(QString());
+        r[col - 1] = unescapeCell(type == QLatin1String("s") ? shared.value(text.toInt()) : text);
+    }
+    return rows;
+}
+
+QString readAll(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+class TOpenerGuard
+{
+public:
+    explicit TOpenerGuard(bool available)
+    {
+        GridExport::SetDocumentOpener([this, available](const QString &f) {
+            opened << f;
+            return available;
+        });
+    }
+    ~TOpenerGuard() { GridExport::SetDocumentOpener({}); }
+    QStringList opened;
+};
+} // namespace
+
+class TestGridExport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+
+    void htmlEscapesValuesAndDeclaresUtf8();
+    void htmlOfEmptySetStillHasTheHeaderRow();
+    void gridHtmlExportAsksToOpenWithItsGridsQuestion_data();
+    void gridHtmlExportAsksToOpenWithItsGridsQuestion();
+    void csvQuotesOnlyWhatNeedsIt_data();
+    void csvQuotesOnlyWhatNeedsIt();
+    void textAndCsvFilesEndEveryValueWithTheSeparator();
+    void workbookHoldsVisibleColumnsAsTextAndReadsBack();
+    void gridWorkbookOpensInTheSpreadsheetProgram();
+    void withoutSpreadsheetProgramTheWorkbookIsSavedWhereAsked();
+
+    void wizardRefusesUntilColumnsFormatAndFileAreGiven();
+    void wizardMovesItemsBetweenListsAndKeepsSelection();
+    void wizardSwitchesExtensionWithTheFormat();
+    void wizardAsksBeforeOverwriting();
+    void wizardWritesEachFormatInTheChosenOrder_data();
+    void wizardWritesEachFormatInTheChosenOrder();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestGridExport::init()
+{
+    SetOperator(QStringLiteral(",10004,"));
+}
+
+void TestGridExport::htmlEscapesValuesAndDeclaresUtf8()
+{
+    auto ds = trickySet();
+    TdzGridcx grid;
+    grid.SetDataSet(ds.get());
+    grid.SetColumnVisible(grid.ColumnOfField("Price"), false);
+    grid.SetColumnVisible(grid.ColumnOfField("Qty"), false);
+    grid.SetColumnVisible(grid.ColumnOfField("Id"), false);
+    const QString html = GridExport::HtmlText(ds.get(), grid.ExportColumns());
+    const QString expected = QStringLiteral(
+        "<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title></title>\r\n</head>\r\n<body>\r\n"
+        "<table>\r\n<tr>\r\n<td nowrap>代码&nbsp;</td>\r\n<td nowrap>名称&nbsp;</td>\r\n</tr>\r\n"
+        "<tr>\r\n<td nowrap>007&nbsp;</td>\r\n"
+        "<td nowrap>&lt;b&gt;Tom &amp; Jerry&lt;/b&gt;&nbsp;</td>\r\n</tr>\r\n"
+        "<tr>\r\n<td nowrap>a,b&nbsp;</td>\r\n<td nowrap>say &quot;hi&quot;&nbsp;</td>\r\n</tr>\r\n"
+        "<tr>\r\n<td nowrap>L1&nbsp;</td>\r\n<td nowrap>第一行\r\n第二行&nbsp;</td>\r\n</tr>\r\n"
+        "</table>\r\n</body>\r\n</html>\r\n");
+    QCOMPARE(html, expected);
+}
+
+void TestGridExport::htmlOfEmptySetStillHasTheHeaderRow()
+{
+    auto ds = MakeSet({});
+    TdzDBGrid grid;
+    grid.SetDataSet(ds.get());
+    const QString html = GridExport::HtmlText(ds.get(), grid.ExportColumns());
+    QVERIFY(html.contains(QStringLiteral("<tr>\r\n<td nowrap>编号&nbsp;</td>")));
+    QCOMPARE(html.count(QStringLiteral("<tr>")), 1);
+}
+
+void TestGridExport::gridHtmlExportAsksToOpenWithItsGridsQuestion_data()
+{
+    QTest::addColumn<bool>("dbGrid");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("DBGrid") << true << "\r\n导出成功,是否现在就打开?    ";
+    QTest::newRow("Gridcx") << false << "\r\n导出成功, 共 3 条记录,是否现在就打开?    ";
+}
+
+void TestGridExport::gridHtmlExportAsksToOpenWithItsGridsQuestion()
+{
+    QFETCH(bool, dbGrid);
+    QFETCH(QString, question);
+    auto ds = trickySet();
+    std::unique_ptr<TCustomDzGrid> grid;
+    if (dbGrid)
+        grid = std::make_unique<TdzDBGrid>();
+    else
+        grid = std::make_unique<TdzGridcx>();
+    grid->SetDataSet(ds.get());
+    TScriptedPromptsGuard prompts;
+    TOpenerGuard opener(true);
+    const QString base = m_dir.filePath(dbGrid ? QStringLiteral("db") : QStringLiteral("cx"));
+    prompts->fileNames << base << base;
+    prompts->answer(QMessageBox::Cancel);
+    prompts->answer(QMessageBox::Ok);
+    grid->SaveToHtmlClick();
+    QCOMPARE(prompts->lastText(), question);
+    QVERIFY(opener.opened.isEmpty());
+    QVERIFY(readAll(base + QStringLiteral(".html")).contains(QStringLiteral("Tom &amp; Jerry")));
+    grid->SaveToHtmlClick();
+    QCOMPARE(opener.opened, QStringList({base + QStringLiteral(".html")}));
+}
+
+void TestGridExport::csvQuotesOnlyWhatNeedsIt_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << "abc"
+                           << "abc";
+    QTest::newRow("Chinese") << "数控车床"
+                             << "数控车床";
+    QTest::newRow("markup") << "<b>&"
+                            << "<b>&";
+    QTest::newRow("comma") << "a,b"
+                           << "\"a,b\"";
+    QTest::newRow("quote") << "say \"hi\""
+                           << "\"say \"\"hi\"\"\"";
+    QTest::newRow("line feed") << "a\nb"
+                               << "\"a\nb\"";
+    QTest::newRow("CR LF") << "a\r\nb"
+                           << "\"a\r\nb\"";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestGridExport::csvQuotesOnlyWhatNeedsIt()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, written);
+    QCOMPARE(GridExport::CsvValue(value), written);
+}
+
+void TestGridExport::textAndCsvFilesEndEveryValueWithTheSeparator()
+{
+    auto ds = trickySet();
+    const QList<GridExport::TColumn> columns{
+        {ds->FieldByName(QStringLiteral("Code")), QStringLiteral("代码")},
+        {ds->FieldByName(QStringLiteral("Name")), QStringLiteral("名称")}};
+    const QString csv = m_dir.filePath(QStringLiteral("t.csv"));
+    QCOMPARE(GridExport::WriteText(csv, ds.get(), columns, GridExport::TSeparator::Comma), 3);
+    QCOMPARE(
+        readAll(csv),
+        QStringLiteral("代码,名称,\r\n007,<b>Tom & Jerry</b>,\r\n\"a,b\",\"say \"\"hi\"\"\",\r\n"
+                       "L1,\"第一行\r\n第二行\",\r\n"));
+    const QString txt = m_dir.filePath(QStringLiteral("t.txt"));
+    GridExport::WriteText(txt, ds.get(), columns, GridExport::TSeparator::Tab);
+    QCOMPARE(readAll(txt),
+             QStringLiteral("代码\t名称\t\r\n007\t<b>Tom & Jerry</b>\t\r\na,b\tsay \"hi\"\t\r\n"
+                            "L1\t第一行\r\n第二行\t\r\n"));
+}
+
+void TestGridExport::workbookHoldsVisibleColumnsAsTextAndReadsBack()
+{
+    auto ds = trickySet();
+    TdzGridcx grid;
+    grid.SetDataSet(ds.get());
+    grid.SetColumnVisible(grid.ColumnOfField("Id"), false);
+    grid.MoveColumn(grid.ColumnOfField("Qty"), 0);
+    const QString file = m_dir.filePath(QStringLiteral("w.xlsx"));
+    QCOMPARE(GridExport::WriteXlsx(file, ds.get(), grid.ExportColumns()), 3);
+    const QList<QStringList> rows = readSheet(file);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0], QStringList({"数量", "代码", "名称", "单价"}));
+    QCOMPARE(rows[1], QStringList({"2", "007", "<b>Tom & Jerry</b>", "1.5"}));
+    QCOMPARE(rows[2], QStringList({"0", "a,b", "say \"hi\"", "0"}));
+    QCOMPARE(rows[3].value(2), QStringLiteral("第一行\r\n第二行"));
+    // Every cell is formatted as text (built-in format 49, "@").
+    QVERIFY(unzip(file, QStringLiteral("xl/styles.xml")).contains("numFmtId=\"49\""));
+}
+
+void TestGridExport::gridWorkbookOpensInTheSpreadsheetProgram()
+{
+    auto ds = trickySet();
+    TdzGridcx grid;
+    grid.SetDataSet(ds.get());
+    TScriptedPromptsGuard prompts;
+    TOpenerGuard opener(true);
+    grid.SaveToExcelClick();
+    QCOMPARE(opener.opened.size(), 1);
+    const QString temp = opener.opened.first();
+    QVERIFY(temp.endsWith(QStringLiteral(".xlsx")));
+    QCOMPARE(readSheet(temp).value(1).value(1), QStringLiteral("007"));
+    QVERIFY(prompts->shown.isEmpty());
+    QFile::remove(temp);
+}
+
+void TestGridExport::withoutSpreadsheetProgramTheWorkbookIsSavedWhereAsked()
+{
+    auto ds = trickySet();
+    TdzDBGrid grid;
+    grid.SetDataSet(ds.get());
+    TScriptedPromptsGuard prompts;
+    TOpenerGuard opener(false);
+    const QString target = m_dir.filePath(QStringLiteral("saved"));
+    prompts->fileNames << target;
+    grid.SaveToExcelClick();
+    QCOMPARE(prompts->shown.first().text, QStringLiteral("Excel 没有正确安装!"));
+    QCOMPARE(prompts->shown.first().kind, TPromptKind::Error);
+    QCOMPARE(readSheet(target + QStringLiteral(".xlsx")).value(0).value(0), QStringLiteral("编号"));
+    QVERIFY(!QFile::exists(opener.opened.first()));
+
+    // Cancelling the chooser leaves nothing behind.
+    grid.SaveToExcelClick();
+    QCOMPARE(opener.opened.size(), 2);
+    QVERIFY(!QFile::exists(opener.opened.last()));
+}
+
+void TestGridExport::wizardRefusesUntilColumnsFormatAndFileAreGiven()
+{
+    auto ds = trickySet();
+    TDataExporterFrm dlg(ds.get());
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("导出..."));
+    TScriptedPromptsGuard prompts;
+    QCOMPARE(dlg.PageIndex(), 0);
+    QVERIFY(!dlg.btnPrior->isEnabled());
+    dlg.NextClick();
+    QCOMPARE(dlg.PageIndex(), 1);
+    QCOMPARE(dlg.btnNext->text(), QStringLiteral("确定(&N)"));
+    dlg.NextClick();
+    dlg.PriorClick();
+    QCOMPARE(dlg.btnNext->text(), QStringLiteral("下一步(&N)"));
+    dlg.MoveToChosen();
+    dlg.NextClick();
+    dlg.NextClick();
+    dlg.SetFormat(TDataExporterFrm::fmtCsv);
+    dlg.NextClick();
+    QCOMPARE(prompts->texts(),
+             QStringList({"\r\n没有选择任何要导出的列,请返回上一步并选择.\t",
+                          "\r\n必须指定要导出的格式.\t", "\r\n必须指定要导出的文件位置.\t"}));
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+}
+
+void TestGridExport::wizardMovesItemsBetweenListsAndKeepsSelection()
+{
+    auto ds = trickySet();
+    TDataExporterFrm dlg(ds.get());
+    QCOMPARE(dlg.lstSource->count(), 7); // every field, hidden ones too
+    QVERIFY(!dlg.btnRemove->isEnabled());
+    dlg.lstSource->setCurrentRow(1);
+    dlg.MoveToChosen(); // 代码
+    QCOMPARE(dlg.lstSource->currentItem()->text(), QStringLiteral("名称"));
+    dlg.lstSource->setCurrentRow(dlg.lstSource->count() - 1);
+    dlg.MoveToChosen(); // 金额, the last: the previous one is selected next
+    QCOMPARE(dlg.lstSource->currentItem()->text(), QStringLiteral("备注"));
+    QCOMPARE(dlg.ChosenFields(), QStringList({"Code", "Total"}));
+    dlg.MoveChosen(-1);
+    QCOMPARE(dlg.ChosenFields(), QStringList({"Total", "Code"}));
+    dlg.MoveBack();
+    QCOMPARE(dlg.lstSource->item(dlg.lstSource->count() - 1)->text(), QStringLiteral("金额"));
+    dlg.MoveBack();
+    QVERIFY(!dlg.btnRemove->isEnabled());
+    while (dlg.lstSource->count() > 0)
+        dlg.MoveToChosen();
+    QVERIFY(!dlg.btnAdd->isEnabled());
+}
+
+void TestGridExport::wizardSwitchesExtensionWithTheFormat()
+{
+    auto ds = trickySet();
+    TDataExporterFrm dlg(ds.get());
+    dlg.SetFormat(TDataExporterFrm::fmtText);
+    dlg.SetFileName(QStringLiteral("/tmp/list.txt"));
+    const QStringList ext{"txt", "xlsx", "html", "csv"};
+    for (int f = 3; f >= 0; --f) {
+        dlg.rgFormat->button(f)->click();
+        QCOMPARE(dlg.Format(), f);
+        QCOMPARE(dlg.FileName(), QStringLiteral("/tmp/list.") + ext[f]);
+    }
+    QCOMPARE(TDataExporterFrm::FormatCaptions().first(), QStringLiteral("文本文件 (*.txt)"));
+
+    TScriptedPromptsGuard prompts;
+    prompts->fileNames << QStringLiteral("/tmp/chosen");
+    dlg.SetFormat(TDataExporterFrm::fmtHtml);
+    dlg.btnBrowse->click();
+    QCOMPARE(dlg.FileName(), QStringLiteral("/tmp/chosen.html"));
+}
+
+void TestGridExport::wizardAsksBeforeOverwriting()
+{
+    auto ds = trickySet();
+    const QString file = m_dir.filePath(QStringLiteral("exists.csv"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    TDataExporterFrm dlg(ds.get());
+    dlg.MoveToChosen();
+    dlg.SetFormat(TDataExporterFrm::fmtCsv);
+    dlg.SetFileName(file);
+    TScriptedPromptsGuard prompts;
+    TOpenerGuard opener(true);
+    prompts->answer(QMessageBox::No);
+    QVERIFY(!dlg.Confirm());
+    QCOMPARE(prompts->lastText(), QStringLiteral("\r\n该文件已经存在,是否继续执行并覆盖文件?"));
+    QCOMPARE(readAll(file), QStringLiteral("old"));
+    prompts->answer(QMessageBox::Yes);
+    prompts->answer(QMessageBox::Ok);
+    QVERIFY(dlg.Confirm());
+    QCOMPARE(prompts->lastText(),
+             QStringLiteral("\r\n数据导出成功,共 3条记录,是否现在就打开?    "));
+    QCOMPARE(opener.opened, QStringList({file}));
+    QVERIFY(readAll(file).startsWith(QStringLiteral("编号,\r\n1,\r\n")));
+}
+
+void TestGridExport::wizardWritesEachFormatInTheChosenOrder_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("text") << int(TDataExporterFrm::fmtText);
+    QTest::newRow("workbook") << int(TDataExporterFrm::fmtExcel);
+    QTest::newRow("web page") << int(TDataExporterFrm::fmtHtml);
+    QTest::newRow("csv") << int(TDataExporterFrm::fmtCsv);
+}
+
+void TestGridExport::wizardWritesEachFormatInTheChosenOrder()
+{
+    QFETCH(int, format);
+    auto ds = trickySet();
+    ds->SetSort(QStringLiteral("Id DESC"));
+    ds->SetRecNo(2);
+    TDataExporterFrm dlg(ds.get());
+    dlg.lstSource->setCurrentRow(2);
+    dlg.MoveToChosen(); // 名称
+    dlg.lstSource->setCurrentRow(0);
+    dlg.MoveToChosen(); // 编号
+    dlg.NextClick();
+    dlg.SetFormat(format);
+    const QString file =
+        m_dir.filePath(QStringLiteral("out.") + TDataExporterFrm::DefaultExtension(format));
+    dlg.SetFileName(file);
+    TScriptedPromptsGuard prompts;
+    prompts->answer(QMessageBox::Cancel);
+    dlg.NextClick();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(ds->RecNo(), 2);
+    QCOMPARE(prompts->lastText(),
+             QStringLiteral("\r\n数据导出成功,共 3条记录,是否现在就打开?    "));
+    const QString text = readAll(file);
+    switch (format) {
+    case TDataExporterFrm::fmtText:
+        QVERIFY(text.startsWith(
+            QStringLiteral("名称\t编号\t\r\n第一行\r\n第二行\t3\t\r\nsay \"hi\"\t2\t\r\n")));
+        break;
+    case TDataExporterFrm::fmtCsv:
+        QVERIFY(text.startsWith(
+            QStringLiteral("名称,编号,\r\n\"第一行\r\n第二行\",3,\r\n\"say \"\"hi\"\"\",2,\r\n")));
+        break;
+    case TDataExporterFrm::fmtHtml:
+        QVERIFY(text.contains(
+            QStringLiteral("<td nowrap>名称&nbsp;</td>\r\n<td nowrap>编号&nbsp;</td>")));
+        QVERIFY(text.contains(
+            QStringLiteral("<td nowrap>&lt;b&gt;Tom &amp; Jerry&lt;/b&gt;&nbsp;</td>")));
+        break;
+    default: {
+        const QList<QStringList> rows = readSheet(file);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0], QStringList({"名称", "编号"}));
+        QCOMPARE(rows[3], QStringList({"<b>Tom & Jerry</b>", "1"}));
+    }
+    }
+}
+
+QTEST_MAIN(TestGridExport)
+#include "tst_gridexport.moc"
