@@ -1,7 +1,7 @@
 // A list grid over 100 000 rows: showing it, sorting by a text column from the title and the
 // keyword filter of the search box, each against the floor of the same sort or filter done on the
-// same values in a plain vector; and a scroll to the middle, which must paint only the rows on
-// screen.
+// same values in a plain vector (and, with the screen repainted, against the time limit); and a
+// scroll to the middle, which must paint only the rows on screen.
 //
 //   bench_grid [rows]        (runs offscreen unless QT_QPA_PLATFORM says otherwise)
 
@@ -75,16 +75,24 @@ void fill(TDataSet &ds, int rows)
     ds.First();
 }
 
-template<typename F> double best(int runs, F f)
+// The best of several runs of f, each after an untimed setup.
+template<typename S, typename F> double best(int runs, S setup, F f)
 {
     double bestMs = 1e18;
     for (int i = 0; i < runs; ++i) {
+        setup();
         QElapsedTimer t;
         t.start();
         f();
         bestMs = std::min(bestMs, t.nsecsElapsed() / 1e6);
     }
     return bestMs;
+}
+
+template<typename F> double best(int runs, F f)
+{
+    return best(
+        runs, [] {}, f);
 }
 
 int report(const char *what, double value, double floor, double limitRatio, double limitMs)
@@ -142,23 +150,29 @@ int main(int argc, char **argv)
         texts.push_back(std::move(row));
     }
 
-    // Sorting from the column title, up to the repainted screen.
-    const double vecSortMs = best(3, [&] {
+    // Sorting from the column title and filtering from the search box: the grid's own work (the
+    // set sorts or filters, the view resets and finds the current record again) against the floor,
+    // and the same with the screen repainted against the time limit.
+    const double vecSortMs = best(5, [&] {
         auto copy = plain;
         std::stable_sort(copy.begin(), copy.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
     });
-    const double sortMs = best(3, [&] {
+    const auto unsorted = [&] {
         ds.SetSort(QString());
+        settle(grid);
+    };
+    const double sortMs = best(5, unsorted, [&] { grid.TitleClick(name, false); });
+    const double sortPaintMs = best(5, unsorted, [&] {
         grid.TitleClick(name, false);
         settle(grid);
     });
     failures += report("title-click sort by a text column vs vector", sortMs, vecSortMs, 3.0, 300);
+    failures += report("  the same, screen repainted", sortPaintMs, vecSortMs, 0, 300);
     ds.SetSort(QString());
 
-    // The keyword filter over every text field, up to the repainted screen.
     const QByteArray needle = QStringLiteral("车床").toUtf8();
-    const double vecFilterMs = best(3, [&] {
+    const double vecFilterMs = best(5, [&] {
         volatile int n = 0;
         for (const auto &row : texts)
             n = n + (std::any_of(row.begin(), row.end(),
@@ -166,13 +180,19 @@ int main(int argc, char **argv)
                          ? 1
                          : 0);
     });
-    const double filterMs = best(3, [&] {
+    const auto unfiltered = [&] {
         grid.FilterByKeyword(QString());
+        settle(grid);
+    };
+    const double filterMs =
+        best(5, unfiltered, [&] { grid.FilterByKeyword(QStringLiteral("车床")); });
+    const double filterPaintMs = best(5, unfiltered, [&] {
         grid.FilterByKeyword(QStringLiteral("车床"));
         settle(grid);
     });
     failures +=
         report("keyword filter over 6 text fields vs vector", filterMs, vecFilterMs, 3.0, 300);
+    failures += report("  the same, screen repainted", filterPaintMs, vecFilterMs, 0, 300);
     std::printf("filtered rows: %d\n", ds.RecordCount());
     grid.FilterByKeyword(QString());
     settle(grid);

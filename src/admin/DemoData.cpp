@@ -1781,7 +1781,8 @@ void TGenerator::repairOrders()
 {
     begin(QStringLiteral("维修工单与用料"));
     // The orders raised for the machines themselves make up the rest.
-    const qint64 own = std::max(m_size.repairs / 10, m_size.repairs - qint64(m_pendingRepairs.size()));
+    const qint64 own =
+        std::max(m_size.repairs / 10, m_size.repairs - qint64(m_pendingRepairs.size()));
     for (qint64 k = 0; k < own; ++k) {
         const qint64 jd = m_rng.range(m_startJd, m_endJd);
         const int asset = aliveEquipment(jd);

@@ -829,8 +829,8 @@ void TestGrids::rowTextColourFromFieldAndColourNames_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("Delphi name") << QVariant("clRed") << QColor(255, 0, 0);
-    QTest::newRow("Delphi name, any case") << QVariant("CLNAVY") << QColor(0, 0, 128);
+    QTest::newRow("cl name") << QVariant("clRed") << QColor(255, 0, 0);
+    QTest::newRow("cl name, any case") << QVariant("CLNAVY") << QColor(0, 0, 128);
     QTest::newRow("number is BGR") << QVariant(0xFF0000) << QColor(0, 0, 255);
     QTest::newRow("number as text") << QVariant("255") << QColor(255, 0, 0);
     QTest::newRow("hex number") << QVariant("$0000FF00") << QColor(0, 255, 0);
