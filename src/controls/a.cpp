@@ -261,3 +261,28 @@ void TaFrm::mouseMoveEvent(QMouseEvent *event)
     }
     QDialog::mouseMoveEvent(event);
 }
+
+TButtonFrame BuildButtonFrame(QWidget *dialog, const QList<QPushButton *> &buttons)
+{
+    TButtonFrame f;
+    f.client = new QWidget(dialog);
+    f.client->setObjectName(QStringLiteral("ClientArea"));
+    f.bevel = new QFrame(dialog);
+    f.bevel->setObjectName(QStringLiteral("Bevel1"));
+    f.bevel->setFrameShape(QFrame::HLine);
+    f.bevel->setFrameShadow(QFrame::Sunken);
+    f.buttonBar = new QWidget(dialog);
+    auto *bar = new QHBoxLayout(f.buttonBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addStretch(1);
+    for (QPushButton *b : buttons)
+        bar->addWidget(b);
+    auto *outer = new QVBoxLayout(dialog);
+    outer->addWidget(f.client, 1);
+    outer->addWidget(f.bevel);
+    outer->addWidget(f.buttonBar);
+    // A dialog border: the dialog keeps the size its content asks for.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    return f;
+}
+

@@ -12,6 +12,9 @@
 #include <QDialog>
 #include <QPointer>
 
+class QFrame;
+class QPushButton;
+
 class QScreen;
 
 class TaFrm : public QDialog
@@ -86,3 +89,14 @@ private:
     QPointer<QAbstractButton> m_okButton;
     QPointer<QAbstractButton> m_cancelButton;
 };
+
+// The frame the dialog bases share: a client area, the sunken line above the buttons and the
+// right-aligned button row, sized to what the content asks for.
+struct TButtonFrame
+{
+    QWidget *client;
+    QFrame *bevel;
+    QWidget *buttonBar;
+};
+TButtonFrame BuildButtonFrame(QWidget *dialog, const QList<QPushButton *> &buttons);
+

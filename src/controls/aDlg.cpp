@@ -13,33 +13,16 @@ TADlgFrm::TADlgFrm(QWidget *parent)
     SetPosition(poOwnerFormCenter);
     setSizeGripEnabled(false);
 
-    m_client = new QWidget(this);
-    m_client->setObjectName(QStringLiteral("ClientArea"));
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setFrameShape(QFrame::HLine);
-    Bevel1->setFrameShadow(QFrame::Sunken);
-
-    m_buttonBar = new QWidget(this);
-    OkBtn1 = new QPushButton(QStringLiteral("确定(&O)"), m_buttonBar);
+    OkBtn1 = new QPushButton(QStringLiteral("确定(&O)"), this);
     OkBtn1->setObjectName(QStringLiteral("OkBtn1"));
-    CancelBtn1 = new QPushButton(QStringLiteral("取消"), m_buttonBar);
+    CancelBtn1 = new QPushButton(QStringLiteral("取消"), this);
     CancelBtn1->setObjectName(QStringLiteral("CancelBtn1"));
-    HelpBtn1 = new QPushButton(QStringLiteral("帮助"), m_buttonBar);
+    HelpBtn1 = new QPushButton(QStringLiteral("帮助"), this);
     HelpBtn1->setObjectName(QStringLiteral("HelpBtn1"));
-    auto *bar = new QHBoxLayout(m_buttonBar);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->addStretch(1);
-    bar->addWidget(OkBtn1);
-    bar->addWidget(CancelBtn1);
-    bar->addWidget(HelpBtn1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(m_client, 1);
-    outer->addWidget(Bevel1);
-    outer->addWidget(m_buttonBar);
-    // A dialog border: the dialog keeps the size its content asks for.
-    outer->setSizeConstraint(QLayout::SetFixedSize);
+    const TButtonFrame frame = BuildButtonFrame(this, {OkBtn1, CancelBtn1, HelpBtn1});
+    m_client = frame.client;
+    Bevel1 = frame.bevel;
+    m_buttonBar = frame.buttonBar;
 
     connect(OkBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn1, &QPushButton::clicked, this, &QDialog::reject);
