@@ -1,0 +1,227 @@
+#include "dzRep.h"
+
+#include "AutoLayout.h"
+#include "Company.h"
+#include "Errors.h"
+#include "Prompts.h"
+#include "ReportPreviewFrm.h"
+#include "dzProj.h"
+
+#include <QBuffer>
+
+namespace {
+
+TRep::TPreviewRunner &previewRunner()
+{
+    static TRep::TPreviewRunner runner;
+    return runner;
+}
+
+TRep::TDesigner &designer()
+{
+    static TRep::TDesigner d;
+    return d;
+}
+
+} // namespace
+
+// ---- TRepSet
+
+TRepSet::TRepSet(QObject *parent)
+    : TRecordSet(parent)
+{
+    IdField = AddField(TFieldType::Integer, QStringLiteral("Id"), -1, false, QStringLiteral("Id"));
+    TitleField =
+        AddField(TFieldType::String, QStringLiteral("Title"), 100, true, QStringLiteral("标题"));
+}
+
+void TRepSet::Open(int groupId)
+{
+    m_groupId = groupId;
+    OpenSql(QStringLiteral("select Id,Title from report where GrpId=:GroupId order by Title"),
+            {DBParam(QStringLiteral("GroupId"), groupId)});
+}
+
+// ---- TRep
+
+TRep::TRep()
+{
+    m_engine.SetUserVariableRules({.emptyAsBlank = true, .unknownAnswersName = true});
+}
+
+TRep::~TRep() = default;
+
+void TRep::AddVariable(const QString &name, const QVariant &value)
+{
+    const bool empty = !value.isValid() || value.isNull() || value.toString().isEmpty();
+    m_engine.SetVariable(name, empty ? QVariant(QStringLiteral(" ")) : value);
+}
+
+void TRep::AddDataSet(const QString &name, TDataSet *dataSet)
+{
+    m_engine.SetDataSet(name, dataSet);
+    if (dataSet && !m_dataSets.contains(dataSet))
+        m_dataSets.append(dataSet);
+}
+
+void TRep::AddDataSets(const QList<TDataSet *> &dataSets)
+{
+    const int first = int(m_dataSets.size());
+    for (int i = 0; i < dataSets.size(); ++i)
+        AddDataSet(QStringLiteral("d%1").arg(first + i), dataSets[i]);
+}
+
+void TRep::SetSpanValue(const QString &fieldName, int row, int value)
+{
+    m_engine.SetSpanValue(fieldName, row, value);
+}
+
+int TRep::SpanValue(const QString &fieldName, int row) const
+{
+    return m_engine.SpanValue(fieldName, row);
+}
+
+void TRep::SetAutoLayout(TReportKind kind, const QString &title)
+{
+    m_autoKind = kind;
+    m_autoTitle = title;
+}
+
+TReportTemplate TRep::AutoTemplate() const
+{
+    TDataSet *d0 = m_engine.DataSet(QStringLiteral("d0"));
+    TDataSet *d1 = m_engine.DataSet(QStringLiteral("d1"));
+    if (!d0)
+        return TReportTemplate();
+    if (m_autoKind == TReportKind::Bill && d1)
+        return ReportAutoLayout::BillLayout(*d0, *d1, m_autoTitle);
+    return ReportAutoLayout::ListLayout(*d0, d1, m_autoTitle);
+}
+
+void TRep::LoadTemplate(int id)
+{
+    m_engine.SetTemplate(TReportTemplate());
+    m_templateId = 0;
+    auto query = TDatabase::Instance().CreateCommand(
+        QStringLiteral("select Fr3File from report where Id=:Id"));
+    query->Bind(QStringLiteral("Id"), id);
+    query->Exec();
+    QByteArray design;
+    if (query->Next() && !query->IsNull(0))
+        design = query->Blob(0);
+    query->Finish();
+    if (!design.trimmed().isEmpty())
+        m_engine.SetTemplate(TReportTemplate::FromJson(design));
+    m_templateId = id;
+}
+
+void TRep::SaveTemplate()
+{
+    QByteArray design = m_engine.Template().ToJson();
+    QBuffer stream(&design);
+    stream.open(QIODevice::ReadOnly);
+    TDatabase &db = TDatabase::Instance();
+    TTransaction transaction(db);
+    const TDBParameters id{DBParam(QStringLiteral("Id"), m_templateId)};
+    const TxDBParameters blob{BlobParam(QStringLiteral("Fr3File"), &stream)};
+    if (db.Scalar(QStringLiteral("select 1 from report where Id=:Id"), id).isValid())
+        db.ExecSQL(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"), id, blob);
+    else
+        db.ExecSQL(QStringLiteral("insert into report (Fr3File,Id)values(:Fr3File,:Id)"), id, blob);
+    transaction.commit();
+}
+
+void TRep::ImportTemplate(const QString &fileName)
+{
+    m_engine.SetTemplate(TReportTemplate::FromFile(fileName));
+}
+
+void TRep::ExportTemplate(const QString &fileName) const
+{
+    m_engine.Template().SaveToFile(fileName);
+}
+
+TPreparedReport TRep::PrepareTemplate(int id)
+{
+    LoadTemplate(id);
+    return m_engine.Prepare();
+}
+
+void TRep::Preview(int id)
+{
+    TReportPreviewFrm preview(PrepareTemplate(id), TPrompts::ActiveParent());
+    if (const auto &run = previewRunner())
+        run(preview);
+    else
+        preview.exec();
+}
+
+void TRep::Design(int id)
+{
+    const TDesigner run = designer();
+    if (!run)
+        throw EError(QStringLiteral("报表设计器不可用."));
+    LoadTemplate(id);
+    run(*this);
+}
+
+int TRep::AddTemplate(const QString &title, int groupId)
+{
+    return TDatabase::Instance().InsertWithNewId(QStringLiteral("report"), [&](int id) {
+        return TDatabase::Instance().ExecSQL(
+            QStringLiteral("insert into report(Id,GrpId,Title)values(:Id,:GroupId,:Title)"),
+            {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("GroupId"), groupId),
+             DBParam(QStringLiteral("Title"), title)});
+    });
+}
+
+void TRep::DeleteTemplate(int id)
+{
+    TDatabase::Instance().ExecSQL(QStringLiteral("delete from report where Id=:Id"),
+                                  {DBParam(QStringLiteral("Id"), id)});
+}
+
+void TRep::RenameTemplate(int id, const QString &title)
+{
+    TDatabase::Instance().ExecSQL(QStringLiteral("update report set Title=:Title where Id=:Id"),
+                                  {DBParam(QStringLiteral("Title"), title),
+                                   DBParam(QStringLiteral("Id"), id)});
+}
+
+void TRep::StoreDesign(int id, const TReportTemplate &report)
+{
+    QByteArray design = report.ToJson();
+    QBuffer stream(&design);
+    stream.open(QIODevice::ReadOnly);
+    TDatabase::Instance().ExecSQL(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"),
+                                  {DBParam(QStringLiteral("Id"), id)},
+                                  {BlobParam(QStringLiteral("Fr3File"), &stream)});
+}
+
+void TRep::SetPreviewRunner(TPreviewRunner runner)
+{
+    previewRunner() = std::move(runner);
+}
+
+void TRep::SetDesigner(TDesigner d)
+{
+    designer() = std::move(d);
+}
+
+bool TRep::HasDesigner()
+{
+    return bool(designer());
+}
+
+// ---- TProjRep
+
+TProjRep::TProjRep()
+{
+    const TCompany &company = TCompany::Instance();
+    AddVariable(QStringLiteral("u_Company"), company.CompanyName);
+    AddVariable(QStringLiteral("u_Tel"), company.Tel);
+    AddVariable(QStringLiteral("u_Fax"), company.Fax);
+    AddVariable(QStringLiteral("u_Address"), company.Address);
+    AddVariable(QStringLiteral("u_Zip"), company.Zip);
+    AddVariable(QStringLiteral("u_Operator"), dzProj::CurrentOperator().LoginId);
+}
