@@ -3,6 +3,7 @@
 #include "ChartFrm.h"
 #include "DataSet.h"
 #include "Layout.h"
+#include "PrintChooserFrm.h"
 #include "dzDBGrids.h"
 #include "dzPopupMenu.h"
 
@@ -68,6 +69,15 @@ void TCustomStatFrm::SetSourceSet(TStatCountSource *source)
         lstGroups->setCurrentRow(0);
         ShowGrouping(0);
     }
+}
+
+void TCustomStatFrm::PrintList()
+{
+    if (!m_source || ReportGroup() == 0)
+        return;
+    const QString grouping = lstGroups->currentItem() ? lstGroups->currentItem()->text() : QString();
+    PrintWithDataSets({m_source->DataSet()}, ReportGroup(), TReportKind::List,
+                      grouping.isEmpty() ? windowTitle() : windowTitle() + QStringLiteral(" - ") + grouping);
 }
 
 void TCustomStatFrm::ShowGrouping(int index)

@@ -2,7 +2,7 @@
 // TCustomStatFrm: the base of the count-statistics windows. On the left the groupings of a count
 // set; on the right one grouping as a pie ("图解式") and as a list with its total ("列表式").
 // "功能▼" pops the list's menu, which gains "打印图片" (the chart) and "打印..." (the list through
-// the report templates, done by the descendant).
+// the report templates of the descendant's report group).
 
 #include "Win.h"
 
@@ -45,8 +45,11 @@ public:
     // "打印图片".
     void PrintChart();
     void PrintChartTo(QPrinter &printer);
-    // "打印...": the list through the report templates of the descendant's group.
-    virtual void PrintList() {}
+    // "打印...": the shown list through the report templates of ReportGroup() (nothing while the
+    // window names no group or shows no set).
+    virtual void PrintList();
+    // The report group of the descendant's list (0: none).
+    virtual int ReportGroup() const { return 0; }
 
     QListWidget *lstGroups;
     QTabWidget *PageControl1;

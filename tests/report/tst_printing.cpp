@@ -3,6 +3,7 @@
 // preview reached from it.
 
 #include "Company.h"
+#include "CustomStatFrm.h"
 #include "Errors.h"
 #include "PrintChooserFrm.h"
 #include "Prompts.h"
@@ -101,6 +102,27 @@ struct TChooserScript
         });
     }
     ~TChooserScript() { SetChooserRunner({}); }
+};
+
+// A statistics window printing its list under report group 107.
+class TStatWindow : public TCustomStatFrm
+{
+public:
+    int ReportGroup() const override { return 107; }
+};
+
+class TOneGrouping : public TStatCountSource
+{
+public:
+    TOneGrouping() : m_rows(Items(4)) {}
+    QStringList Groupings() const override { return {QStringLiteral("按部门")}; }
+    void Regroup(const QString &) override {}
+    TDataSet *DataSet() const override { return m_rows.get(); }
+    TField *ItemField() const override { return m_rows->Field(1); }
+    TField *CountField() const override { return m_rows->Field(4); }
+
+private:
+    std::unique_ptr<TDataSet> m_rows;
 };
 
 } // namespace
@@ -449,6 +471,24 @@ private Q_SLOTS:
         QCOMPARE(designed, 1);
         QCOMPARE(TReportTemplate::FromJson(reportRow(id).design), textTemplate(QStringLiteral("设计器")));
         QCOMPARE(chooser.SelectedId(), id);
+    }
+
+    void statisticsListPrintsThroughItsGroup()
+    {
+        TScriptedPromptsGuard prompts;
+        TPreviewCapture preview;
+        TChooserScript script([](TPrintChooserFrm &chooser) {
+            QCOMPARE(chooser.GroupId(), 107);
+            chooser.PreviewSelected();
+        });
+        TOneGrouping source;
+        TStatWindow window;
+        window.setWindowTitle(QStringLiteral("配件统计"));
+        window.SetSourceSet(&source);
+        window.actPrintList->trigger();
+        QCOMPARE(script.runs, 1);
+        QVERIFY2(preview.firstPage.contains(QStringLiteral("配件统计 - 按部门")), qPrintable(preview.firstPage));
+        QVERIFY(preview.firstPage.contains(QStringLiteral("设备4")));
     }
 
     void placement_data()
