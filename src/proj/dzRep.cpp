@@ -23,6 +23,16 @@ TRep::TDesigner &designer()
     return d;
 }
 
+// Runs an update or insert of report that binds :Id and the design as the blob :Fr3File.
+void writeDesign(const QString &sql, int id, const TReportTemplate &report)
+{
+    QByteArray design = report.ToJson();
+    QBuffer stream(&design);
+    stream.open(QIODevice::ReadOnly);
+    TDatabase::Instance().ExecSQL(sql, {DBParam(QStringLiteral("Id"), id)},
+                                  {BlobParam(QStringLiteral("Fr3File"), &stream)});
+}
+
 } // namespace
 
 // ---- TRepSet
@@ -117,17 +127,14 @@ void TRep::LoadTemplate(int id)
 
 void TRep::SaveTemplate()
 {
-    QByteArray design = m_engine.Template().ToJson();
-    QBuffer stream(&design);
-    stream.open(QIODevice::ReadOnly);
     TDatabase &db = TDatabase::Instance();
     TTransaction transaction(db);
-    const TDBParameters id{DBParam(QStringLiteral("Id"), m_templateId)};
-    const TxDBParameters blob{BlobParam(QStringLiteral("Fr3File"), &stream)};
-    if (db.Scalar(QStringLiteral("select 1 from report where Id=:Id"), id).isValid())
-        db.ExecSQL(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"), id, blob);
-    else
-        db.ExecSQL(QStringLiteral("insert into report (Fr3File,Id)values(:Fr3File,:Id)"), id, blob);
+    const bool exists = db.Scalar(QStringLiteral("select 1 from report where Id=:Id"),
+                                  {DBParam(QStringLiteral("Id"), m_templateId)})
+                            .isValid();
+    writeDesign(exists ? QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id")
+                       : QStringLiteral("insert into report (Fr3File,Id)values(:Fr3File,:Id)"),
+                m_templateId, m_engine.Template());
     transaction.commit();
 }
 
@@ -190,12 +197,7 @@ void TRep::RenameTemplate(int id, const QString &title)
 
 void TRep::StoreDesign(int id, const TReportTemplate &report)
 {
-    QByteArray design = report.ToJson();
-    QBuffer stream(&design);
-    stream.open(QIODevice::ReadOnly);
-    TDatabase::Instance().ExecSQL(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"),
-                                  {DBParam(QStringLiteral("Id"), id)},
-                                  {BlobParam(QStringLiteral("Fr3File"), &stream)});
+    writeDesign(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"), id, report);
 }
 
 void TRep::SetPreviewRunner(TPreviewRunner runner)
