@@ -1,6 +1,7 @@
 // plantdesk-admin: init and check from the command line, on the engine under test.
 
 #include "Database.h"
+#include "AdminRun.h"
 #include "TestDb.h"
 
 #include <QProcess>
@@ -10,25 +11,6 @@
 PD_DB_TEST
 
 namespace {
-struct TResult
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-TResult runAdmin(const QStringList &args)
-{
-    QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin"), args);
-    TResult r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 } // namespace
 
 // A new empty database on the engine under test, as the command line names it.
@@ -66,13 +48,13 @@ private Q_SLOTS:
         QString connStr;
         const QStringList target = newTarget(dir, &connStr);
 
-        TResult r = runAdmin(QStringList{QStringLiteral("init")} + target);
+        TAdminResult r = RunAdmin(QStringList{QStringLiteral("init")} + target);
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        r = runAdmin(QStringList{QStringLiteral("check")} + target);
+        r = RunAdmin(QStringList{QStringLiteral("check")} + target);
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
 
         // A database in use is refused and left as it was.
-        r = runAdmin(QStringList{QStringLiteral("init")} + target);
+        r = RunAdmin(QStringList{QStringLiteral("init")} + target);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("不是空的")), qPrintable(r.err));
 
@@ -82,7 +64,7 @@ private Q_SLOTS:
             db.Execute(QStringLiteral("alter table Company drop column Fax"));
             QCOMPARE(db.Scalar(QStringLiteral("select count(*) from operator")).toInt(), 1);
         }
-        r = runAdmin(QStringList{QStringLiteral("check")} + target);
+        r = RunAdmin(QStringList{QStringLiteral("check")} + target);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.out.contains(QStringLiteral("Company.Fax")), qPrintable(r.out));
 
@@ -97,12 +79,12 @@ private Q_SLOTS:
         QString connStr;
         const QStringList target = newTarget(dir, &connStr);
         const QStringList older = {QStringLiteral("--schema"), QStringLiteral("3.3")};
-        TResult r = runAdmin(QStringList{QStringLiteral("init")} + target + older);
+        TAdminResult r = RunAdmin(QStringList{QStringLiteral("init")} + target + older);
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        r = runAdmin(QStringList{QStringLiteral("check")} + target + older);
+        r = RunAdmin(QStringList{QStringLiteral("check")} + target + older);
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         // Against the current layout exactly the objects of the upgrade are missing.
-        r = runAdmin(QStringList{QStringLiteral("check")} + target);
+        r = RunAdmin(QStringList{QStringLiteral("check")} + target);
         QCOMPARE(r.code, 1);
         for (const char *name :
              {"repairs.Partcost", "repairspt.Price", "repairspt.Fund", "jianstand", "jianstandl",
@@ -158,7 +140,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(int, code);
-        QCOMPARE(runAdmin(args).code, code);
+        QCOMPARE(RunAdmin(args).code, code);
     }
 };
 

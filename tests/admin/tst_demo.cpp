@@ -4,6 +4,7 @@
 
 #include "Database.h"
 #include "Installer.h"
+#include "AdminRun.h"
 #include "TestDb.h"
 
 #include <QProcess>
@@ -13,25 +14,6 @@
 PD_DB_TEST
 
 namespace {
-struct TResult
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-TResult runAdmin(const QStringList &args)
-{
-    QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin"), args);
-    TResult r;
-    if (!p.waitForFinished(300000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 // The command-line target of a test database's connection string.
 QStringList targetOf(const QString &connStr)
@@ -98,8 +80,8 @@ private Q_SLOTS:
         PD_REQUIRE_ENGINE();
         m_connStr = TestDb::CreateDatabase();
         // The demo installs the schema itself into an empty database.
-        const TResult r =
-            runAdmin(QStringList{QStringLiteral("demo")} + targetOf(m_connStr) + DemoArgs);
+        const TAdminResult r =
+            RunAdmin(QStringList{QStringLiteral("demo")} + targetOf(m_connStr) + DemoArgs, 300000);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(r.err.contains(QStringLiteral("维修工单")));
         QString error;
@@ -359,7 +341,7 @@ private Q_SLOTS:
     {
         const QString first = fingerprint(db());
         const QString other = TestDb::CreateDatabase(QStringLiteral("b"));
-        TResult r = runAdmin(QStringList{QStringLiteral("demo")} + targetOf(other) + DemoArgs);
+        TAdminResult r = RunAdmin(QStringList{QStringLiteral("demo")} + targetOf(other) + DemoArgs, 300000);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         {
             TDatabase second;
@@ -367,7 +349,7 @@ private Q_SLOTS:
             QCOMPARE(fingerprint(second), first);
         }
         // A database with data is left alone.
-        r = runAdmin(QStringList{QStringLiteral("demo")} + targetOf(other) + DemoArgs);
+        r = RunAdmin(QStringList{QStringLiteral("demo")} + targetOf(other) + DemoArgs, 300000);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("已有业务数据")), qPrintable(r.err));
         TestDb::DropDatabase(other);

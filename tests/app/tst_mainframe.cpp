@@ -8,6 +8,7 @@
 #include "Modules.h"
 #include "Prompts.h"
 #include "TestDb.h"
+#include "TestOperator.h"
 #include "dzComboBox.h"
 #include "dzProj.h"
 #include "system/LoginFrm.h"
@@ -51,16 +52,6 @@ QMdiSubWindow *subOf(QWidget *window)
     return qobject_cast<QMdiSubWindow *>(window->parentWidget());
 }
 
-// The current operator for one test, cleared afterwards.
-struct TOperatorGuard
-{
-    TOperatorGuard(const QString &loginId, const QString &rights)
-    {
-        dzProj::CurrentOperator().LoginId = loginId;
-        dzProj::CurrentOperator().Rights = rights;
-    }
-    ~TOperatorGuard() { dzProj::CurrentOperator().Clear(); }
-};
 } // namespace
 
 class TestMainFrame : public QObject

@@ -75,6 +75,16 @@ protected:
         return true;
     }
 };
+// The desktop and the equipment list open as children named "desktop" and "assets".
+void openChildrenInto(TMain &main, QStringList &log)
+{
+    main.OpenDesktop = [&main, &log] {
+        return main.ShowChild(new TChild(QStringLiteral("desktop"), &log));
+    };
+    main.OpenAssetList = [&main, &log] {
+        return main.ShowChild(new TChild(QStringLiteral("assets"), &log));
+    };
+}
 } // namespace
 
 class TestStartup : public QObject
@@ -406,12 +416,7 @@ private Q_SLOTS:
             main.StartWindowSetting = [setting] {
                 return setting;
             };
-        main.OpenDesktop = [&] {
-            return main.ShowChild(new TChild(QStringLiteral("desktop"), &log));
-        };
-        main.OpenAssetList = [&] {
-            return main.ShowChild(new TChild(QStringLiteral("assets"), &log));
-        };
+        openChildrenInto(main, log);
         TmainFrm frame;
         QVERIFY(frame.LoginStep());
         const auto subs = frame.MDIClient->subWindowList();
@@ -428,12 +433,7 @@ private Q_SLOTS:
         main.LoginDialog = [&](QWidget *) {
             return accept;
         };
-        main.OpenDesktop = [&] {
-            return main.ShowChild(new TChild(QStringLiteral("desktop"), &log));
-        };
-        main.OpenAssetList = [&] {
-            return main.ShowChild(new TChild(QStringLiteral("assets"), &log));
-        };
+        openChildrenInto(main, log);
         TmainFrm frame;
         QVERIFY(frame.LoginStep());
         main.ShowChild(new TChild(QStringLiteral("bill"), &log));

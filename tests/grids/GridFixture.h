@@ -3,6 +3,7 @@
 // modal dialog a command opens.
 
 #include "DataSet.h"
+#include "TestOperator.h"
 #include "dzProj.h"
 
 #include <QApplication>
@@ -63,11 +64,7 @@ inline std::unique_ptr<TDataSet> MakeStandardSet()
 
 inline void SetOperator(const QString &rights)
 {
-    dzProj::TOperator &op = dzProj::CurrentOperator();
-    op.Clear();
-    op.LoginId = QStringLiteral("clerk");
-    op.Name = QStringLiteral("clerk");
-    op.Rights = rights;
+    SetTestOperator(rights);
 }
 
 // Runs the action on the next modal dialog once it shows (the command waits in its exec()).

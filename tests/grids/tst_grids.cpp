@@ -81,6 +81,13 @@ void pressKey(TCustomDzGrid &grid, Qt::Key key)
 {
     QTest::keyClick(grid.View(), key);
 }
+// One of the two grids, by kind.
+std::unique_ptr<TCustomDzGrid> makeGrid(bool dbGrid)
+{
+    if (dbGrid)
+        return std::make_unique<TdzDBGrid>();
+    return std::make_unique<TdzGridcx>();
+}
 } // namespace
 
 class TestGrids : public QObject
@@ -186,11 +193,7 @@ void TestGrids::layoutTextListsEveryColumnInOrderAndRoundTrips()
     QCOMPARE(savedText(5), expected);
 
     for (bool dbGrid : {false, true}) {
-        std::unique_ptr<TCustomDzGrid> other;
-        if (dbGrid)
-            other = std::make_unique<TdzDBGrid>();
-        else
-            other = std::make_unique<TdzGridcx>();
+        std::unique_ptr<TCustomDzGrid> other = makeGrid(dbGrid);
         other->SetDataSet(ds.get());
         QVERIFY(other->LoadLayout(5));
         QCOMPARE(other->Layout(), expected);
@@ -418,11 +421,7 @@ void TestGrids::commandsOnMissingOrClosedDataSayWhy()
     QFETCH(QString, message);
     auto ds = MakeStandardSet();
     ds->Close();
-    std::unique_ptr<TCustomDzGrid> grid;
-    if (dbGrid)
-        grid = std::make_unique<TdzDBGrid>();
-    else
-        grid = std::make_unique<TdzGridcx>();
+    std::unique_ptr<TCustomDzGrid> grid = makeGrid(dbGrid);
     if (withSet)
         grid->SetDataSet(ds.get());
     TScriptedPromptsGuard prompts;
@@ -661,11 +660,7 @@ void TestGrids::batchUpdateMessagesWithoutDataSetOrProcedure()
     QFETCH(bool, withSet);
     QFETCH(QString, message);
     auto ds = MakeStandardSet();
-    std::unique_ptr<TCustomDzGrid> grid;
-    if (dbGrid)
-        grid = std::make_unique<TdzDBGrid>();
-    else
-        grid = std::make_unique<TdzGridcx>();
+    std::unique_ptr<TCustomDzGrid> grid = makeGrid(dbGrid);
     if (withSet)
         grid->SetDataSet(ds.get());
     TScriptedPromptsGuard prompts;

@@ -10,6 +10,7 @@
 #include "ReportFixtures.h"
 #include "ReportPreviewFrm.h"
 #include "TestDb.h"
+#include "TestOperator.h"
 #include "dzProj.h"
 
 #include <QApplication>
@@ -24,15 +25,6 @@ PD_DB_TEST
 using namespace ReportFixtures;
 
 namespace {
-
-void setOperator(const QString &rights)
-{
-    dzProj::TOperator &op = dzProj::CurrentOperator();
-    op.Clear();
-    op.LoginId = QStringLiteral("clerk");
-    op.Name = QStringLiteral("clerk");
-    op.Rights = rights;
-}
 
 struct TRow
 {
@@ -137,7 +129,7 @@ private Q_SLOTS:
         PD_REQUIRE_ENGINE();
         m_db = std::make_unique<TTestDatabase>();
         QVERIFY(m_db->ok());
-        setOperator(QStringLiteral(",10002,10003,"));
+        SetTestOperator(QStringLiteral(",10002,10003,"));
         TCompany &company = TCompany::Instance();
         company = TCompany();
         company.CompanyName = QStringLiteral("东方机械厂");
@@ -351,14 +343,14 @@ private Q_SLOTS:
         });
 
         // Without 10003 the chooser opens with its design commands disabled and inert.
-        setOperator(QStringLiteral(",10002,"));
+        SetTestOperator(QStringLiteral(",10002,"));
         PrintWithDataSets({rows.get()}, 108);
         QCOMPARE(script.runs, 1);
         QVERIFY(!toolbarEnabled);
         QCOMPARE(reportCount(108), 1); // only the default template
 
         // Without 10002 the rights message ends the command.
-        setOperator(QStringLiteral(",10003,"));
+        SetTestOperator(QStringLiteral(",10003,"));
         for (int step = 0; step < 3; ++step) {
             prompts->shown.clear();
             bool aborted = false;
@@ -383,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(preview.shown, 0);
 
         // sa holds both.
-        setOperator(QString());
+        SetTestOperator(QString());
         dzProj::CurrentOperator().LoginId = QStringLiteral("sa");
         PrintWithDataSets({rows.get()}, 108);
         QVERIFY(toolbarEnabled);
