@@ -15,23 +15,6 @@
 
 class TReportPreviewFrm;
 
-// The report groups of the store's windows; every other printable window names its own.
-namespace ReportGroups {
-constexpr int PartList = 108;
-constexpr int InboundBill = 129;
-constexpr int InboundBillList = 155;
-constexpr int InboundLineList = 170;
-constexpr int OutboundBill = 146;
-constexpr int OutboundBillList = 156;
-constexpr int OutboundLineList = 171;
-constexpr int ApplicationBill = 147;
-constexpr int ApplicationBillList = 158;
-constexpr int ApplicationLineList = 169;
-constexpr int UseBill = 148;
-constexpr int UseBillList = 157;
-constexpr int UseLineList = 172;
-} // namespace ReportGroups
-
 // The template set of one report group: Id and "标题", ordered by title.
 class TRepSet : public TRecordSet
 {

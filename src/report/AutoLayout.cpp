@@ -171,10 +171,13 @@ TReportBand dataBand(const QString &set, const TColumns &cols)
     return b;
 }
 
+// The heading; without a title the band holds nothing and takes no room.
 TReportBand titleBand(const QString &title, double width)
 {
     TReportBand b(TBandKind::ReportTitle);
-    b.height = 12;
+    b.height = title.isEmpty() ? 0 : 12;
+    if (title.isEmpty())
+        return b;
     TReportElement e = textElement(QRectF(0, 0, width, 10), title);
     e.expressions = false;
     e.font.size = 16;
@@ -209,10 +212,11 @@ TReportTemplate ListLayout(const TDataSet &rows, const TDataSet *criteria, const
     TReportBand head = titleBand(title, width);
     if (criteria) {
         // Only the criteria that were filled in; the function skips empty ones.
-        TReportElement c = textElement(QRectF(0, 11, width, 5), QStringLiteral("[Criteria('d1')]"));
+        const double top = title.isEmpty() ? 0 : 11;
+        TReportElement c = textElement(QRectF(0, top, width, 5), QStringLiteral("[Criteria('d1')]"));
         c.canGrow = true;
         head.elements << c;
-        head.height = 17;
+        head.height = top + 6;
     }
     t.reportTitle = head;
 
@@ -239,12 +243,13 @@ TReportTemplate BillLayout(const TDataSet &header, const TDataSet &lines, const 
     TReportBand head = titleBand(title, width);
     constexpr int perLine = 3;
     const double cellWidth = width / perLine;
+    const double top = title.isEmpty() ? 0 : 12;
     int n = 0;
     for (const TField *f : header.Fields()) {
         if (!f->Visible() || f->DataType() == TFieldType::Blob)
             continue;
         const double x = (n % perLine) * cellWidth;
-        const double y = 12 + (n / perLine) * RowHeight;
+        const double y = top + (n / perLine) * RowHeight;
         TReportElement e = textElement(QRectF(x, y, cellWidth, RowHeight),
                                        f->DisplayLabel() + QStringLiteral(": [") +
                                            fieldRef(QStringLiteral("d0"), f) + QLatin1Char(']'));
@@ -252,7 +257,7 @@ TReportTemplate BillLayout(const TDataSet &header, const TDataSet &lines, const 
         head.elements << e;
         ++n;
     }
-    head.height = 12 + ((n + perLine - 1) / perLine) * RowHeight + 2;
+    head.height = top + ((n + perLine - 1) / perLine) * RowHeight + 2;
     t.reportTitle = head;
 
     TDataSection s;
