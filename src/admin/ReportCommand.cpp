@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Errors.h"
 #include "ReportRender.h"
+#include "dzRep.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -17,13 +18,12 @@ QByteArray loadTemplate(const QString &connectionString, int id)
     QString why;
     if (!db.TryConnect(connectionString, &why))
         throw EError(QStringLiteral("无法连接数据库: %1").arg(why));
-    const TDBParameters params{DBParam(QStringLiteral("Id"), id)};
-    if (db.Scalar(QStringLiteral("select count(*) from report where Id=:Id"), params).toInt() == 0)
-        throw EError(QStringLiteral("数据库中没有编号为 %1 的报表模板").arg(id));
-    const QVariant bytes =
-        db.Scalar(QStringLiteral("select Fr3File from report where Id=:Id"), params);
+    bool exists = false;
+    const QByteArray design = TRep::LoadDesign(db, id, &exists);
     db.SetConnected(false);
-    return bytes.toByteArray();
+    if (!exists)
+        throw EError(QStringLiteral("数据库中没有编号为 %1 的报表模板").arg(id));
+    return design;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "PrintChooserFrm.h"
 
 #include "Database.h"
+#include "GridExport.h"
 #include "Prompts.h"
 #include "Rights.h"
 #include "dzLib.h"
@@ -8,7 +9,6 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -272,8 +272,7 @@ void TPrintChooserFrm::ExportSelected()
                                               SelectedTitle() + QStringLiteral(".json"), fileFilter());
     if (fileName.isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".json");
+    fileName = GridExport::WithDefaultSuffix(fileName, QStringLiteral("json"));
     m_report.LoadTemplate(id);
     m_report.ExportTemplate(fileName);
 }

@@ -56,7 +56,8 @@ void TRepSet::Open(int groupId)
 
 TRep::TRep()
 {
-    m_engine.SetUserVariableRules({.emptyAsBlank = true, .unknownAnswersName = true});
+    // Empty values are stored as one blank by AddVariable.
+    m_engine.SetUserVariableRules({.emptyAsBlank = false, .unknownAnswersName = true});
 }
 
 TRep::~TRep() = default;
@@ -108,19 +109,27 @@ TReportTemplate TRep::AutoTemplate() const
     return ReportAutoLayout::ListLayout(*d0, d1, m_autoTitle);
 }
 
+QByteArray TRep::LoadDesign(TDatabase &db, int id, bool *exists)
+{
+    auto query = db.CreateCommand(QStringLiteral("select Fr3File from report where Id=:Id"));
+    query->Bind(QStringLiteral("Id"), id);
+    query->Exec();
+    QByteArray design;
+    const bool found = query->Next();
+    if (found && !query->IsNull(0))
+        design = query->Blob(0);
+    query->Finish();
+    if (exists)
+        *exists = found;
+    return design.trimmed().isEmpty() ? QByteArray() : design;
+}
+
 void TRep::LoadTemplate(int id)
 {
     m_engine.SetTemplate(TReportTemplate());
     m_templateId = 0;
-    auto query = TDatabase::Instance().CreateCommand(
-        QStringLiteral("select Fr3File from report where Id=:Id"));
-    query->Bind(QStringLiteral("Id"), id);
-    query->Exec();
-    QByteArray design;
-    if (query->Next() && !query->IsNull(0))
-        design = query->Blob(0);
-    query->Finish();
-    if (!design.trimmed().isEmpty())
+    const QByteArray design = LoadDesign(TDatabase::Instance(), id);
+    if (!design.isEmpty())
         m_engine.SetTemplate(TReportTemplate::FromJson(design));
     m_templateId = id;
 }

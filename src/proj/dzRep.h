@@ -72,6 +72,9 @@ public:
     // leaves the report empty. Remembers the id for SaveTemplate. A damaged design throws
     // ETemplateError.
     void LoadTemplate(int id);
+    // The stored design of a template (empty when it was never designed); *exists tells whether
+    // the row is there at all.
+    static QByteArray LoadDesign(TDatabase &db, int id, bool *exists = nullptr);
     int TemplateId() const { return m_templateId; }
     TReportTemplate &Template() { return m_engine.Template(); }
     // The designer's save: writes the report into the row of the loaded template, or recreates
