@@ -3,6 +3,7 @@
 #include "AdminTarget.h"
 #include "Database.h"
 #include "Errors.h"
+#include "FileOutput.h"
 #include "ReportRender.h"
 #include "dzRep.h"
 
@@ -50,8 +51,7 @@ int RunReportCommand(int argc, char *argv[])
         TTarget target;
         QString error;
         if (!ParseTarget(targetArgs, target, error)) {
-            const QByteArray bytes = (error + QLatin1Char('\n')).toUtf8();
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+            FileOutput::PrintLine(stderr, error);
             return Report::RenderUsage;
         }
         loader = [connectionString = target.connectionString](int id) {

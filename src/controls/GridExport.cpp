@@ -2,11 +2,11 @@
 
 #include "DataSet.h"
 #include "Errors.h"
+#include "FileOutput.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 #include <xlsxwriter.h>
 
@@ -21,32 +21,29 @@ std::function<bool(const QString &)> &opener()
     return f;
 }
 
-[[noreturn]] void cannotWrite(const QString &fileName, const QString &reason)
-{
-    throw EError(
-        QStringLiteral("无法写入文件 %1: %2").arg(QDir::toNativeSeparators(fileName), reason));
-}
-
-void saveBytes(const QString &fileName, const QByteArray &bytes)
-{
-    // The old file stays intact when writing fails half-way.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(fileName, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        cannotWrite(fileName, file.errorString());
-}
-
 QString cellLine(const QString &text)
 {
     return QStringLiteral("<td nowrap>") + text.toHtmlEscaped() + QStringLiteral("&nbsp;</td>");
 }
 
-// A cell holds at most 32 767 characters.
-QByteArray xlsxText(const QString &text)
+// The HTML page a row at a time, so a long list is never held in memory whole.
+void writeHtml(TDataSet *dataSet, const QList<TColumn> &columns,
+               const std::function<void(const QString &)> &write)
 {
-    constexpr qsizetype MaxCellChars = 32767;
-    return (text.size() > MaxCellChars ? text.left(MaxCellChars) : text).toUtf8();
+    write(QStringLiteral("<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title></title>\r\n"
+                         "</head>\r\n<body>\r\n<table>\r\n"));
+    auto row = [&](auto &&text) {
+        QString line = QStringLiteral("<tr>") + CrLf;
+        for (const TColumn &c : columns)
+            line += cellLine(text(c)) + CrLf;
+        line += QStringLiteral("</tr>") + CrLf;
+        write(line);
+    };
+    row([](const TColumn &c) { return c.Caption; });
+    const int count = dataSet->RecordCount();
+    for (int r = 0; r < count; ++r)
+        row([r](const TColumn &c) { return CellText(c.Field, r); });
+    write(QStringLiteral("</table>\r\n</body>\r\n</html>\r\n"));
 }
 } // namespace
 
@@ -80,47 +77,35 @@ int WriteText(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &
     auto item = [&](const QString &v) {
         return (csv ? CsvValue(v) : v) + sep;
     };
-    QString text;
+    FileOutput::TFileWriter file(fileName);
+    QString line;
     for (const TColumn &c : columns)
-        text += item(c.Caption);
-    text += CrLf;
+        line += item(c.Caption);
+    file.Write((line + CrLf).toUtf8());
     const int count = dataSet->RecordCount();
     for (int row = 0; row < count; ++row) {
+        line.clear();
         for (const TColumn &c : columns)
-            text += item(CellText(c.Field, row));
-        text += CrLf;
+            line += item(CellText(c.Field, row));
+        line += CrLf;
+        file.Write(line.toUtf8());
     }
-    saveBytes(fileName, text.toUtf8());
+    file.Commit();
     return count;
 }
 
 QString HtmlText(TDataSet *dataSet, const QList<TColumn> &columns)
 {
-    QStringList lines{QStringLiteral("<html>"),
-                      QStringLiteral("<head>"),
-                      QStringLiteral("<meta charset=\"utf-8\">"),
-                      QStringLiteral("<title></title>"),
-                      QStringLiteral("</head>"),
-                      QStringLiteral("<body>"),
-                      QStringLiteral("<table>"),
-                      QStringLiteral("<tr>")};
-    for (const TColumn &c : columns)
-        lines << cellLine(c.Caption);
-    lines << QStringLiteral("</tr>");
-    const int count = dataSet->RecordCount();
-    for (int row = 0; row < count; ++row) {
-        lines << QStringLiteral("<tr>");
-        for (const TColumn &c : columns)
-            lines << cellLine(CellText(c.Field, row));
-        lines << QStringLiteral("</tr>");
-    }
-    lines << QStringLiteral("</table>") << QStringLiteral("</body>") << QStringLiteral("</html>");
-    return lines.join(CrLf) + CrLf;
+    QString text;
+    writeHtml(dataSet, columns, [&](const QString &part) { text += part; });
+    return text;
 }
 
 int WriteHtml(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &columns)
 {
-    saveBytes(fileName, HtmlText(dataSet, columns).toUtf8());
+    FileOutput::TFileWriter file(fileName);
+    writeHtml(dataSet, columns, [&](const QString &part) { file.Write(part.toUtf8()); });
+    file.Commit();
     return dataSet->RecordCount();
 }
 
@@ -134,7 +119,7 @@ int WriteXlsx(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &
     options.tmpdir = const_cast<char *>(tmpDir.constData());
     lxw_workbook *wb = workbook_new_opt(path.constData(), &options);
     if (!wb)
-        cannotWrite(fileName, QStringLiteral("workbook"));
+        FileOutput::CannotWrite(fileName, QStringLiteral("workbook"));
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     lxw_format *text = workbook_add_format(wb);
     format_set_num_format_index(text, 49); // the built-in "@": text
@@ -145,8 +130,8 @@ int WriteXlsx(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &
     auto put = [&](int row, int col, const QString &value) {
         if (value.isEmpty())
             return;
-        worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), xlsxText(value).constData(),
-                               text);
+        worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col),
+                               FileOutput::XlsxText(value).constData(), text);
     };
     for (int c = 0; c < columns.size(); ++c)
         put(0, c, columns[c].Caption);
@@ -156,7 +141,7 @@ int WriteXlsx(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &
             put(row + 1, c, CellText(columns[c].Field, row));
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR)
-        cannotWrite(fileName, QString::fromUtf8(lxw_strerror(rc)));
+        FileOutput::CannotWrite(fileName, QString::fromUtf8(lxw_strerror(rc)));
     return count;
 }
 
@@ -174,21 +159,12 @@ void SetDocumentOpener(std::function<bool(const QString &)> f)
 
 QString WithDefaultSuffix(const QString &fileName, const QString &suffix)
 {
-    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
-        return fileName;
-    return fileName + QLatin1Char('.') + suffix;
+    return FileOutput::WithDefaultSuffix(fileName, suffix);
 }
 
 QString ChooserFilter(const QString &filter)
 {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList entries;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        entries << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-                       QLatin1Char(')');
-    }
-    return entries.join(QStringLiteral(";;"));
+    return FileOutput::ChooserFilter(filter);
 }
 
 } // namespace GridExport

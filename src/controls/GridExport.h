@@ -44,9 +44,9 @@ bool OpenDocument(const QString &fileName);
 // Replaces how documents are opened (tests); an empty function restores the desktop's.
 void SetDocumentOpener(std::function<bool(const QString &fileName)> opener);
 
-// A file name with the suffix added when it has none.
+// The chooser rules live in FileOutput, where the report exports reach them too; these names
+// stay for the windows that call them.
 QString WithDefaultSuffix(const QString &fileName, const QString &suffix);
-// A file chooser filter of the form "描述(*.a;*.b)|*.a;*.b" in the form the chooser takes.
 QString ChooserFilter(const QString &filter);
 
 } // namespace GridExport

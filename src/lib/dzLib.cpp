@@ -11,6 +11,13 @@ void ShowInfo(const QString &text)
                       QMessageBox::Ok);
 }
 
+void ShowError(const QString &text, const QString &title)
+{
+    Prompts().Message(TPromptKind::Error, title,
+                      QStringLiteral("\r\n") + text + QStringLiteral("\t"), QMessageBox::Ok,
+                      QMessageBox::Ok);
+}
+
 bool ConfirmDelete(const QString &name)
 {
     const QString what = name.isEmpty() ? QStringLiteral("当前记录") : name;

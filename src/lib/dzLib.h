@@ -1,5 +1,5 @@
 #pragma once
-// Small stateless helpers every window uses: the two standard message boxes, the configuration
+// Small stateless helpers every window uses: the standard message boxes, the configuration
 // scrambler, the this-week / this-month period helpers and a few list helpers.
 
 #include <QByteArray>
@@ -12,6 +12,8 @@ class QStandardItem;
 
 // Information box with one OK button; the text is framed as "\r\n" + text + "\t".
 void ShowInfo(const QString &text);
+// Error box with one OK button, framed like ShowInfo.
+void ShowError(const QString &text, const QString &title = QString());
 // Warning box with OK and Cancel asking "您确定要删除 %s 吗?" (name or "当前记录"); true on OK.
 bool ConfirmDelete(const QString &name = QString());
 // A question box with Yes and No; true on Yes.

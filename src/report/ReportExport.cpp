@@ -1,5 +1,6 @@
 #include "ReportExport.h"
 
+#include "FileOutput.h"
 #include "ReportFormat.h"
 
 #include <QFileInfo>
@@ -7,9 +8,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <xlsxwriter.h>
 
 using namespace ReportUnits;
@@ -28,12 +29,6 @@ QPageLayout pageLayout(const TPreparedReport &report)
     return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
-[[noreturn]] void cannotWrite(const QString &fileName, const QString &why = QString())
-{
-    throw EError(why.isEmpty() ? QStringLiteral("无法写入文件 %1").arg(fileName)
-                               : QStringLiteral("无法写入文件 %1: %2").arg(fileName, why));
 }
 
 // The cells of a band split into lines by their top edge (a bill header has several).
@@ -80,14 +75,14 @@ void ExportPdf(const TPreparedReport &report, const QString &fileName)
     writer.setCreator(QStringLiteral("PlantDesk"));
     QPainter painter;
     if (!painter.begin(&writer))
-        cannotWrite(fileName);
+        FileOutput::CannotWrite(fileName);
     for (int i = 0; i < report.PageCount(); ++i) {
         if (i > 0)
             writer.newPage();
         TReportPainter::DrawPage(painter, report, i, PerInch, PerInch);
     }
     if (!painter.end())
-        cannotWrite(fileName);
+        FileOutput::CannotWrite(fileName);
 }
 
 QStringList ImageFileNames(const QString &fileName, int pageCount)
@@ -119,7 +114,7 @@ QStringList ExportImages(const TPreparedReport &report, const QString &fileName,
         TReportPainter::DrawPage(painter, report, i, dpi, dpi);
         painter.end();
         if (!image.save(names[i], format, 90))
-            cannotWrite(names[i]);
+            FileOutput::CannotWrite(names[i]);
     }
     return names.mid(0, report.PageCount());
 }
@@ -150,19 +145,20 @@ void Print(const TPreparedReport &report, QPrinter &printer)
 
 namespace {
 
-QString excelNumberFormat(const TValueFormat &f, const QVariant &value)
+// What decides a cell's workbook format. A pattern is the template's own string, shared rather
+// than copied, so working out a cell's style allocates nothing.
+struct TXlsxStyle
 {
-    if (f.kind == TValueFormat::Number && !f.pattern.isEmpty())
-        return f.pattern;
-    if (ReportFormat::IsDateLike(value)) {
-        if (f.kind == TValueFormat::Date && !f.pattern.isEmpty())
-            return f.pattern; // Qt and Excel agree on y, M, d, H, m and s
-        const QDateTime dt = ReportFormat::ToDateTime(value);
-        return dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-mm-dd")
-                                        : QStringLiteral("yyyy-mm-dd hh:mm:ss");
+    enum Kind { Plain, Pattern, DateOnly, DateTime };
+    bool bold = false;
+    THAlign align = THAlign::Left;
+    Kind kind = Plain;
+    QString pattern;
+    bool operator<(const TXlsxStyle &o) const
+    {
+        return std::tie(bold, align, kind, pattern) < std::tie(o.bold, o.align, o.kind, o.pattern);
     }
-    return QString();
-}
+};
 
 class TXlsxFormats
 {
@@ -171,29 +167,38 @@ public:
         : m_wb(wb)
     {
     }
-    lxw_format *get(const QString &numberFormat, bool bold, THAlign align)
+    lxw_format *get(const TXlsxStyle &style)
     {
-        const QString key =
-            numberFormat + QChar(0) + QChar(bold ? '1' : '0') + QChar('0' + int(align));
-        auto it = m_formats.find(key);
+        auto it = m_formats.find(style);
         if (it != m_formats.end())
             return it->second;
         lxw_format *f = workbook_add_format(m_wb);
-        if (!numberFormat.isEmpty())
-            format_set_num_format(f, numberFormat.toUtf8().constData());
-        if (bold)
+        switch (style.kind) {
+        case TXlsxStyle::Pattern:
+            format_set_num_format(f, style.pattern.toUtf8().constData());
+            break;
+        case TXlsxStyle::DateOnly:
+            format_set_num_format(f, "yyyy-mm-dd");
+            break;
+        case TXlsxStyle::DateTime:
+            format_set_num_format(f, "yyyy-mm-dd hh:mm:ss");
+            break;
+        case TXlsxStyle::Plain:
+            break;
+        }
+        if (style.bold)
             format_set_bold(f);
-        if (align == THAlign::Center)
+        if (style.align == THAlign::Center)
             format_set_align(f, LXW_ALIGN_CENTER);
-        else if (align == THAlign::Right)
+        else if (style.align == THAlign::Right)
             format_set_align(f, LXW_ALIGN_RIGHT);
-        m_formats.emplace(key, f);
+        m_formats.emplace(style, f);
         return f;
     }
 
 private:
     lxw_workbook *m_wb;
-    std::map<QString, lxw_format *> m_formats;
+    std::map<TXlsxStyle, lxw_format *> m_formats;
 };
 
 } // namespace
@@ -213,11 +218,14 @@ void ExportXlsx(const TPreparedReport &report, const QString &fileName)
             std::lower_bound(lefts.begin(), lefts.end(), qRound64(c->rect.left() / PerMm * 2)) -
             lefts.begin());
     };
+    std::vector<bool> boldFonts;
+    for (const QFont &f : report.fonts)
+        boldFonts.push_back(f.bold());
 
     const QByteArray path = QFile::encodeName(fileName);
     lxw_workbook *wb = workbook_new(path.constData());
     if (!wb)
-        cannotWrite(fileName);
+        FileOutput::CannotWrite(fileName);
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     TXlsxFormats formats(wb);
 
@@ -226,20 +234,39 @@ void ExportXlsx(const TPreparedReport &report, const QString &fileName)
     for (const TTableRow &r : rows) {
         for (const TReportCell *c : r.cells) {
             const lxw_col_t col = column(c);
-            const bool bold =
-                c->font >= 0 && c->font < report.fonts.size() && report.fonts[c->font].bold();
             widths[col] = qMax(widths[col], ToMm(c->rect.width()));
             const QVariant &v = c->value;
-            lxw_format *f = formats.get(excelNumberFormat(c->format, v), bold, c->align);
+            TXlsxStyle style;
+            style.bold = c->font >= 0 && size_t(c->font) < boldFonts.size() && boldFonts[c->font];
+            style.align = c->align;
+            const bool dateLike = ReportFormat::IsDateLike(v);
+            const QDateTime dt = dateLike ? ReportFormat::ToDateTime(v) : QDateTime();
+            const TValueFormat &f = c->format;
+            if (f.kind == TValueFormat::Number && !f.pattern.isEmpty()) {
+                style.kind = TXlsxStyle::Pattern;
+                style.pattern = f.pattern;
+            } else if (dateLike && f.kind == TValueFormat::Date && !f.pattern.isEmpty()) {
+                style.kind = TXlsxStyle::Pattern; // Qt and Excel agree on y, M, d, H, m and s
+                style.pattern = f.pattern;
+            } else if (dateLike) {
+                style.kind = dt.time() == QTime(0, 0) ? TXlsxStyle::DateOnly : TXlsxStyle::DateTime;
+            }
+            lxw_format *format = formats.get(style);
+            lxw_error rc = LXW_NO_ERROR;
             if (ReportFormat::IsNumeric(v) && !c->text.isEmpty()) {
-                worksheet_write_number(ws, excelRow, col, v.toDouble(), f);
-            } else if (ReportFormat::IsDateLike(v)) {
-                const QDateTime dt = ReportFormat::ToDateTime(v);
+                rc = worksheet_write_number(ws, excelRow, col, v.toDouble(), format);
+            } else if (dateLike) {
                 lxw_datetime d{dt.date().year(), dt.date().month(),  dt.date().day(),
                                dt.time().hour(), dt.time().minute(), double(dt.time().second())};
-                worksheet_write_datetime(ws, excelRow, col, &d, f);
+                rc = worksheet_write_datetime(ws, excelRow, col, &d, format);
             } else if (!c->text.isEmpty()) {
-                worksheet_write_string(ws, excelRow, col, c->text.toUtf8().constData(), f);
+                rc = worksheet_write_string(ws, excelRow, col,
+                                            FileOutput::XlsxText(c->text).constData(), format);
+            }
+            // A cell the writer refuses would be missing from the workbook without a word.
+            if (rc != LXW_NO_ERROR) {
+                lxw_workbook_free(wb);
+                FileOutput::CannotWrite(fileName, QString::fromUtf8(lxw_strerror(rc)));
             }
         }
         ++excelRow;
@@ -250,7 +277,7 @@ void ExportXlsx(const TPreparedReport &report, const QString &fileName)
                                  qBound(4.0, widths[i] / 1.9, 120.0), nullptr);
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR)
-        cannotWrite(fileName, QString::fromUtf8(lxw_strerror(rc)));
+        FileOutput::CannotWrite(fileName, QString::fromUtf8(lxw_strerror(rc)));
 }
 
 // ---- RTF
@@ -307,6 +334,18 @@ QByteArray RtfDocument(const TPreparedReport &report)
         out += "\\landscape";
     out += "\\margl0\\margr0\\margt0\\margb0\n";
 
+    // The font commands of every font index, worked out once rather than per cell; the last
+    // entry serves cells whose index is out of range.
+    std::vector<QByteArray> fontCommands;
+    auto fontCommand = [&](const QFont &font) {
+        return "\\f" + QByteArray::number(qMax<qsizetype>(0, families.indexOf(font.family()))) +
+               "\\fs" + QByteArray::number(qMax(2, qRound(font.pixelSize() / PerPoint * 2))) +
+               (font.bold() ? "\\b " : "\\b0 ");
+    };
+    for (const QFont &f : report.fonts)
+        fontCommands.push_back(fontCommand(f));
+    fontCommands.push_back(fontCommand(QFont()));
+
     for (int p = 0; p < report.PageCount(); ++p) {
         if (p > 0)
             out += "\\pard\\page\n";
@@ -334,19 +373,14 @@ QByteArray RtfDocument(const TPreparedReport &report)
                         defs += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
                                 "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
                     defs += "\\clvertalc\\cellx" + QByteArray::number(twips(right));
-                    const QFont font = c->font >= 0 && c->font < report.fonts.size()
-                                           ? report.fonts[c->font]
-                                           : QFont();
                     const char *align = c->align == THAlign::Center  ? "\\qc"
                                         : c->align == THAlign::Right ? "\\qr"
                                                                      : "\\ql";
                     cells += "\\pard\\intbl";
                     cells += align;
-                    cells += "\\f" + QByteArray::number(
-                                         qMax<qsizetype>(0, families.indexOf(font.family())));
-                    cells += "\\fs" +
-                             QByteArray::number(qMax(2, qRound(font.pixelSize() / PerPoint * 2)));
-                    cells += font.bold() ? "\\b " : "\\b0 ";
+                    cells += fontCommands[c->font >= 0 && c->font < report.fonts.size()
+                                              ? size_t(c->font)
+                                              : fontCommands.size() - 1];
                     cells += rtfText(c->text) + "\\cell ";
                     x = right;
                 }
@@ -360,9 +394,70 @@ QByteArray RtfDocument(const TPreparedReport &report)
 
 void ExportRtf(const TPreparedReport &report, const QString &fileName)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(RtfDocument(report)) < 0 || !f.commit())
-        cannotWrite(fileName, f.errorString());
+    FileOutput::SaveBytes(fileName, RtfDocument(report));
+}
+
+// ---- every format
+
+const QList<TFormatInfo> &Formats()
+{
+    static const QList<TFormatInfo> formats{
+        {TFormat::Pdf,
+         QStringLiteral("pdf"),
+         QStringLiteral("PDF 文件"),
+         QStringLiteral("PDF 文件|*.pdf"),
+         {QStringLiteral("pdf")}},
+        {TFormat::Png,
+         QStringLiteral("png"),
+         QStringLiteral("PNG 图片 (每页一个)"),
+         QStringLiteral("PNG 图片|*.png"),
+         {QStringLiteral("png")}},
+        {TFormat::Jpeg,
+         QStringLiteral("jpg"),
+         QStringLiteral("JPEG 图片 (每页一个)"),
+         QStringLiteral("JPEG 图片|*.jpg;*.jpeg"),
+         {QStringLiteral("jpg"), QStringLiteral("jpeg")}},
+        {TFormat::Xlsx,
+         QStringLiteral("xlsx"),
+         QStringLiteral("Excel 工作簿"),
+         QStringLiteral("Excel 工作簿|*.xlsx"),
+         {QStringLiteral("xlsx")}},
+        {TFormat::Rtf,
+         QStringLiteral("rtf"),
+         QStringLiteral("RTF 文档"),
+         QStringLiteral("RTF 文档|*.rtf"),
+         {QStringLiteral("rtf")}},
+    };
+    return formats;
+}
+
+const TFormatInfo *FindFormat(const QString &nameOrSuffix)
+{
+    const QString key = nameOrSuffix.toLower();
+    for (const TFormatInfo &f : Formats())
+        if (f.name == key || f.suffixes.contains(key))
+            return &f;
+    return nullptr;
+}
+
+QStringList Export(const TPreparedReport &report, const QString &fileName, TFormat format, int dpi)
+{
+    switch (format) {
+    case TFormat::Pdf:
+        ExportPdf(report, fileName);
+        break;
+    case TFormat::Png:
+        return ExportImages(report, fileName, "PNG", dpi);
+    case TFormat::Jpeg:
+        return ExportImages(report, fileName, "JPEG", dpi);
+    case TFormat::Xlsx:
+        ExportXlsx(report, fileName);
+        break;
+    case TFormat::Rtf:
+        ExportRtf(report, fileName);
+        break;
+    }
+    return {fileName};
 }
 
 } // namespace ReportExport

@@ -12,6 +12,25 @@ class QPrinter;
 
 namespace ReportExport {
 
+enum class TFormat { Pdf, Png, Jpeg, Xlsx, Rtf };
+
+// The file formats a report is written to, in the order the preview offers them.
+struct TFormatInfo
+{
+    TFormat format;
+    QString name;         // "pdf": the preview's action and the render command's first suffix
+    QString caption;      // the preview's menu item
+    QString filter;       // the save chooser's filter, "描述|*.a;*.b"
+    QStringList suffixes; // accepted file suffixes, the first is added when a name has none
+};
+const QList<TFormatInfo> &Formats();
+// The format of a name or file suffix (either case); null when there is none.
+const TFormatInfo *FindFormat(const QString &nameOrSuffix);
+
+// Writes the report in a format; returns the files written (images: one per page).
+QStringList Export(const TPreparedReport &report, const QString &fileName, TFormat format,
+                   int dpi = 150);
+
 void ExportPdf(const TPreparedReport &report, const QString &fileName);
 // format "PNG" or "JPEG". Page 1 goes to fileName itself, page n to "<base>-n.<suffix>".
 QStringList ExportImages(const TPreparedReport &report, const QString &fileName, const char *format,

@@ -1,7 +1,9 @@
 #include "ReportPreviewFrm.h"
 
+#include "FileOutput.h"
 #include "Prompts.h"
 #include "ReportExport.h"
+#include "dzLib.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -101,18 +103,11 @@ TReportPreviewFrm::TReportPreviewFrm(TPreparedReport report, QWidget *parent)
 
     auto *exportMenu = new QMenu(this);
     exportMenu->setObjectName(QStringLiteral("ExportMenu1"));
-    const std::pair<const char *, QString> exports[] = {
-        {"pdf", QStringLiteral("PDF 文件")},
-        {"png", QStringLiteral("PNG 图片 (每页一个)")},
-        {"jpg", QStringLiteral("JPEG 图片 (每页一个)")},
-        {"xlsx", QStringLiteral("Excel 工作簿")},
-        {"rtf", QStringLiteral("RTF 文档")},
-    };
-    for (const auto &[format, caption] : exports) {
-        QAction *a = exportMenu->addAction(caption);
-        const QString f = QLatin1String(format);
-        a->setObjectName(QStringLiteral("Export_%1").arg(f));
-        connect(a, &QAction::triggered, this, [this, f] { ExportAs(f); });
+    for (const ReportExport::TFormatInfo &f : ReportExport::Formats()) {
+        QAction *a = exportMenu->addAction(f.caption);
+        a->setObjectName(QStringLiteral("Export_%1").arg(f.name));
+        const QString name = f.name;
+        connect(a, &QAction::triggered, this, [this, name] { ExportAs(name); });
     }
     auto *exportButton = new QToolButton(this);
     exportButton->setObjectName(QStringLiteral("ExportBtn1"));
@@ -297,43 +292,19 @@ void TReportPreviewFrm::keyPressEvent(QKeyEvent *event)
 
 bool TReportPreviewFrm::ExportAs(const QString &format)
 {
-    struct TKind
-    {
-        const char *format;
-        const char *filter;
-    };
-    static const TKind kinds[] = {
-        {"pdf", "PDF 文件(*.pdf)"},         {"png", "PNG 图片(*.png)"},
-        {"jpg", "JPEG 图片(*.jpg *.jpeg)"}, {"xlsx", "Excel 工作簿(*.xlsx)"},
-        {"rtf", "RTF 文档(*.rtf)"},
-    };
-    const TKind *kind = nullptr;
-    for (const TKind &k : kinds)
-        if (format == QLatin1String(k.format))
-            kind = &k;
+    const ReportExport::TFormatInfo *kind = ReportExport::FindFormat(format);
     if (!kind)
         return false;
-    QString fileName = Prompts().SaveFileName(QStringLiteral("导出"), m_report.title,
-                                              QString::fromUtf8(kind->filter));
+    const QString fileName = FileOutput::WithDefaultSuffix(
+        Prompts().SaveFileName(QStringLiteral("导出"), m_report.title,
+                               FileOutput::ChooserFilter(kind->filter)),
+        kind->suffixes.first());
     if (fileName.isEmpty())
         return false;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QLatin1Char('.') + format;
     try {
-        if (format == QLatin1String("pdf"))
-            ReportExport::ExportPdf(m_report, fileName);
-        else if (format == QLatin1String("png"))
-            ReportExport::ExportImages(m_report, fileName, "PNG");
-        else if (format == QLatin1String("jpg"))
-            ReportExport::ExportImages(m_report, fileName, "JPEG");
-        else if (format == QLatin1String("xlsx"))
-            ReportExport::ExportXlsx(m_report, fileName);
-        else
-            ReportExport::ExportRtf(m_report, fileName);
+        ReportExport::Export(m_report, fileName, kind->format);
     } catch (const EError &e) {
-        Prompts().Message(TPromptKind::Error, QStringLiteral("导出"),
-                          QStringLiteral("\r\n") + e.Message() + QLatin1Char('\t'), QMessageBox::Ok,
-                          QMessageBox::Ok);
+        ShowError(e.Message(), QStringLiteral("导出"));
         return false;
     }
     return true;
@@ -353,8 +324,6 @@ void TReportPreviewFrm::PrintReport()
     try {
         ReportExport::Print(m_report, printer);
     } catch (const EError &e) {
-        Prompts().Message(TPromptKind::Error, QStringLiteral("打印"),
-                          QStringLiteral("\r\n") + e.Message() + QLatin1Char('\t'), QMessageBox::Ok,
-                          QMessageBox::Ok);
+        ShowError(e.Message(), QStringLiteral("打印"));
     }
 }

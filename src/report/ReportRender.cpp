@@ -3,22 +3,16 @@
 #include "AutoLayout.h"
 #include "CsvDataSet.h"
 #include "DataSet.h"
+#include "FileOutput.h"
 #include "ReportEngine.h"
 #include "ReportExport.h"
 
 #include <QFileInfo>
-#include <cstdio>
 #include <memory>
 
 namespace Report {
 
 namespace {
-
-void print(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
 
 struct TOptions
 {
@@ -138,22 +132,22 @@ QString RenderCommandHelp()
 int RenderCommand(const QStringList &args, const TTemplateLoader &loadById)
 {
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        print(stdout, RenderCommandHelp());
+        FileOutput::PrintLine(stdout, RenderCommandHelp());
         return RenderOk;
     }
     TOptions o;
     QString error;
     if (!parse(args, o, error)) {
-        print(stderr, error + QStringLiteral("\n\n") + RenderCommandHelp());
+        FileOutput::PrintLine(stderr, error + QStringLiteral("\n\n") + RenderCommandHelp());
         return RenderUsage;
     }
-    const QString suffix = QFileInfo(o.out).suffix().toLower();
-    static const QStringList formats = {QStringLiteral("pdf"),  QStringLiteral("png"),
-                                        QStringLiteral("jpg"),  QStringLiteral("jpeg"),
-                                        QStringLiteral("xlsx"), QStringLiteral("rtf")};
-    if (!formats.contains(suffix)) {
-        print(stderr,
-              QStringLiteral("不支持的输出格式: %1 (可用 .pdf .png .jpg .xlsx .rtf)").arg(o.out));
+    const ReportExport::TFormatInfo *format = ReportExport::FindFormat(QFileInfo(o.out).suffix());
+    if (!format) {
+        QStringList known;
+        for (const ReportExport::TFormatInfo &f : ReportExport::Formats())
+            known << QLatin1Char('.') + f.suffixes.first();
+        FileOutput::PrintLine(stderr, QStringLiteral("不支持的输出格式: %1 (可用 %2)")
+                                          .arg(o.out, known.join(QLatin1Char(' '))));
         return RenderUsage;
     }
     try {
@@ -192,29 +186,19 @@ int RenderCommand(const QStringList &args, const TTemplateLoader &loadById)
         }
 
         const TPreparedReport report = engine.Prepare();
-        QStringList written{o.out};
-        if (suffix == QLatin1String("pdf"))
-            ReportExport::ExportPdf(report, o.out);
-        else if (suffix == QLatin1String("png"))
-            written = ReportExport::ExportImages(report, o.out, "PNG", o.dpi);
-        else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
-            written = ReportExport::ExportImages(report, o.out, "JPEG", o.dpi);
-        else if (suffix == QLatin1String("xlsx"))
-            ReportExport::ExportXlsx(report, o.out);
-        else
-            ReportExport::ExportRtf(report, o.out);
+        const QStringList written = ReportExport::Export(report, o.out, format->format, o.dpi);
         for (const TReportError &e : report.errors)
-            print(stderr, QStringLiteral("表达式错误 (第 %1 页) [%2]: %3")
-                              .arg(e.page)
-                              .arg(e.expression, e.message));
-        print(stdout, QStringLiteral("已输出 %1 页: %2")
-                          .arg(report.PageCount())
-                          .arg(written.join(QStringLiteral(", "))));
+            FileOutput::PrintLine(stderr, QStringLiteral("表达式错误 (第 %1 页) [%2]: %3")
+                                              .arg(e.page)
+                                              .arg(e.expression, e.message));
+        FileOutput::PrintLine(stdout, QStringLiteral("已输出 %1 页: %2")
+                                          .arg(report.PageCount())
+                                          .arg(written.join(QStringLiteral(", "))));
         return RenderOk;
     } catch (const EError &e) {
-        print(stderr, e.Message());
+        FileOutput::PrintLine(stderr, e.Message());
     } catch (const std::exception &e) {
-        print(stderr, QString::fromUtf8(e.what()));
+        FileOutput::PrintLine(stderr, QString::fromUtf8(e.what()));
     }
     return RenderFailed;
 }

@@ -6,18 +6,16 @@
 #include "GridExport.h"
 #include "GridFixture.h"
 #include "Prompts.h"
+#include "Xlsx.h"
 #include "dzDBGrids.h"
 
 #include <QButtonGroup>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace GridFixture;
@@ -28,58 +26,6 @@ std::unique_ptr<TDataSet> trickySet()
     return MakeSet({{1, QStringLiteral("007"), QStringLiteral("<b>Tom & Jerry</b>"), 1.5, 2},
                     {2, QStringLiteral("a,b"), QStringLiteral("say \"hi\""), 0, 0},
                     {3, QStringLiteral("L1"), QStringLiteral("第一行\r\n第二行"), 2.25, 1}});
-}
-
-QByteArray unzip(const QString &file, const QString &member)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
-    p.waitForFinished(30000);
-    return p.readAllStandardOutput();
-}
-
-// Workbook text escapes the characters XML cannot hold as _xHHHH_.
-QString unescapeCell(QString text)
-{
-    static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
-    QRegularExpressionMatch m;
-    qsizetype from = 0;
-    while ((m = escaped.match(text, from)).hasMatch()) {
-        const QChar c(ushort(m.captured(1).toUInt(nullptr, 16)));
-        text.replace(m.capturedStart(), m.capturedLength(), c);
-        from = m.capturedStart() + 1;
-    }
-    return text;
-}
-
-// The first sheet of a workbook as rows of cell texts (shared or inline strings).
-QList<QStringList> readSheet(const QString &file)
-{
-    QStringList shared;
-    QXmlStreamReader ss(unzip(file, QStringLiteral("xl/sharedStrings.xml")));
-    while (!ss.atEnd())
-        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("si"))
-            shared << ss.readElementText(QXmlStreamReader::IncludeChildElements);
-    QList<QStringList> rows;
-    QXmlStreamReader x(unzip(file, QStringLiteral("xl/worksheets/sheet1.xml")));
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("c"))
-            continue;
-        const QString ref = x.attributes().value(QLatin1String("r")).toString();
-        const QString type = x.attributes().value(QLatin1String("t")).toString();
-        int col = 0, i = 0;
-        while (i < ref.size() && ref[i].isLetter())
-            col = col * 26 + (ref[i++].unicode() - 'A' + 1);
-        const int row = ref.mid(i).toInt();
-        const QString text = x.readElementText(QXmlStreamReader::IncludeChildElements);
-        while (rows.size() < row)
-            rows.append(QStringList());
-        QStringList &r = rows[row - 1];
-        while (r.size() < col)
-            r.append(QString());
-        r[col - 1] = unescapeCell(type == QLatin1String("s") ? shared.value(text.toInt()) : text);
-    }
-    return rows;
 }
 
 QString readAll(const QString &file)
@@ -249,6 +195,7 @@ void TestGridExport::textAndCsvFilesEndEveryValueWithTheSeparator()
 
 void TestGridExport::workbookHoldsVisibleColumnsAsTextAndReadsBack()
 {
+    XLSX_REQUIRE_UNZIP();
     auto ds = trickySet();
     TdzGridcx grid;
     grid.SetDataSet(ds.get());
@@ -256,14 +203,14 @@ void TestGridExport::workbookHoldsVisibleColumnsAsTextAndReadsBack()
     grid.MoveColumn(grid.ColumnOfField("Qty"), 0);
     const QString file = m_dir.filePath(QStringLiteral("w.xlsx"));
     QCOMPARE(GridExport::WriteXlsx(file, ds.get(), grid.ExportColumns()), 3);
-    const QList<QStringList> rows = readSheet(file);
+    const QList<QStringList> rows = Xlsx::ReadSheet(file);
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[0], QStringList({"数量", "代码", "名称", "单价"}));
     QCOMPARE(rows[1], QStringList({"2", "007", "<b>Tom & Jerry</b>", "1.5"}));
     QCOMPARE(rows[2], QStringList({"0", "a,b", "say \"hi\"", "0"}));
     QCOMPARE(rows[3].value(2), QStringLiteral("第一行\r\n第二行"));
     // Every cell is formatted as text (built-in format 49, "@").
-    QVERIFY(unzip(file, QStringLiteral("xl/styles.xml")).contains("numFmtId=\"49\""));
+    QVERIFY(Xlsx::Unzip(file, QStringLiteral("xl/styles.xml")).contains("numFmtId=\"49\""));
 }
 
 void TestGridExport::gridWorkbookOpensInTheSpreadsheetProgram()
@@ -277,7 +224,8 @@ void TestGridExport::gridWorkbookOpensInTheSpreadsheetProgram()
     QCOMPARE(opener.opened.size(), 1);
     const QString temp = opener.opened.first();
     QVERIFY(temp.endsWith(QStringLiteral(".xlsx")));
-    QCOMPARE(readSheet(temp).value(1).value(1), QStringLiteral("007"));
+    if (Xlsx::UnzipAvailable())
+        QCOMPARE(Xlsx::ReadSheet(temp).value(1).value(1), QStringLiteral("007"));
     QVERIFY(prompts->shown.isEmpty());
     QFile::remove(temp);
 }
@@ -294,7 +242,10 @@ void TestGridExport::withoutSpreadsheetProgramTheWorkbookIsSavedWhereAsked()
     grid.SaveToExcelClick();
     QCOMPARE(prompts->shown.first().text, QStringLiteral("Excel 没有正确安装!"));
     QCOMPARE(prompts->shown.first().kind, TPromptKind::Error);
-    QCOMPARE(readSheet(target + QStringLiteral(".xlsx")).value(0).value(0), QStringLiteral("编号"));
+    QVERIFY(QFile::exists(target + QStringLiteral(".xlsx")));
+    if (Xlsx::UnzipAvailable())
+        QCOMPARE(Xlsx::ReadSheet(target + QStringLiteral(".xlsx")).value(0).value(0),
+                 QStringLiteral("编号"));
     QVERIFY(!QFile::exists(opener.opened.first()));
 
     // Cancelling the chooser leaves nothing behind.
@@ -450,7 +401,8 @@ void TestGridExport::wizardWritesEachFormatInTheChosenOrder()
             QStringLiteral("<td nowrap>&lt;b&gt;Tom &amp; Jerry&lt;/b&gt;&nbsp;</td>")));
         break;
     default: {
-        const QList<QStringList> rows = readSheet(file);
+        XLSX_REQUIRE_UNZIP();
+        const QList<QStringList> rows = Xlsx::ReadSheet(file);
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0], QStringList({"名称", "编号"}));
         QCOMPARE(rows[3], QStringList({"<b>Tom & Jerry</b>", "1"}));

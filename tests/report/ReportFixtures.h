@@ -3,6 +3,7 @@
 
 #include "DataSet.h"
 #include "PreparedReport.h"
+#include "ReportEngine.h"
 #include "ReportTemplate.h"
 
 #include <QStringList>
@@ -82,6 +83,17 @@ inline TReportTemplate List()
     t.pageFooter = Band(TBandKind::PageFooter, 6,
                         {Text(0, 0, 190, 6, QStringLiteral("第 [Page] 页 / 共 [TotalPages] 页"))});
     return t;
+}
+
+// The template prepared over the data sets (d0, d1, ...) at a fixed moment, so dates printed
+// from the clock do not change from run to run.
+inline TPreparedReport Prepare(const TReportTemplate &t, const QList<TDataSet *> &sets)
+{
+    TReportEngine engine;
+    engine.SetTemplate(t);
+    engine.SetDataSets(sets);
+    engine.SetNow(QDateTime(QDate(2024, 3, 5), QTime(8, 30)));
+    return engine.Prepare();
 }
 
 // The texts of the cells of every placed band of a kind, page by page, in order.

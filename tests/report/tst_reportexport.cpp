@@ -8,6 +8,7 @@
 #include "ReportExport.h"
 #include "ReportFixtures.h"
 #include "ReportRender.h"
+#include "Xlsx.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -18,21 +19,11 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace ReportFixtures;
 
 namespace {
-
-TPreparedReport prepare(const TReportTemplate &t, const QList<TDataSet *> &sets)
-{
-    TReportEngine engine;
-    engine.SetTemplate(t);
-    engine.SetDataSets(sets);
-    engine.SetNow(QDateTime(QDate(2024, 3, 5), QTime(8, 30)));
-    return engine.Prepare();
-}
 
 QString run(const QString &program, const QStringList &args)
 {
@@ -52,48 +43,6 @@ QString pdfText(const QString &file)
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
 }
 
-struct TXlsxCell
-{
-    bool number = false;
-    QString value;
-};
-using TXlsxRow = QMap<QString, TXlsxCell>; // column letters -> cell
-
-// The first worksheet's rows with shared strings resolved.
-QMap<int, TXlsxRow> readXlsx(const QString &file)
-{
-    QStringList shared;
-    QXmlStreamReader strings(
-        run(QStringLiteral("unzip"),
-            {QStringLiteral("-p"), file, QStringLiteral("xl/sharedStrings.xml")}));
-    while (!strings.atEnd())
-        if (strings.readNext() == QXmlStreamReader::StartElement &&
-            strings.name() == QLatin1String("t"))
-            shared << strings.readElementText();
-    QMap<int, TXlsxRow> rows;
-    QXmlStreamReader sheet(
-        run(QStringLiteral("unzip"),
-            {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")}));
-    QString ref, type;
-    while (!sheet.atEnd()) {
-        if (sheet.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (sheet.name() == QLatin1String("c")) {
-            ref = sheet.attributes().value(QLatin1String("r")).toString();
-            type = sheet.attributes().value(QLatin1String("t")).toString();
-        } else if (sheet.name() == QLatin1String("v")) {
-            const QString v = sheet.readElementText();
-            static const QRegularExpression split(QStringLiteral("^([A-Z]+)([0-9]+)$"));
-            const auto m = split.match(ref);
-            TXlsxCell cell;
-            cell.number = type.isEmpty() || type == QLatin1String("n");
-            cell.value = type == QLatin1String("s") ? shared.value(v.toInt()) : v;
-            rows[m.captured(2).toInt()][m.captured(1)] = cell;
-        }
-    }
-    return rows;
-}
-
 void writeFile(const QString &name, const QByteArray &bytes)
 {
     QFile f(name);
@@ -109,6 +58,7 @@ class TestReportExport : public QObject
 private Q_SLOTS:
     void pdfTextReadsBack();
     void xlsxHasOneRowPerBandWithNumbersAsNumbers();
+    void xlsxCutsOverLongTextToWhatACellHolds();
     void rtfHasRowsAndPageBreaks();
     void imagesOnePerPage();
     void barcodesAreShapesAndBadInputIsListed();
@@ -133,7 +83,7 @@ void TestReportExport::pdfTextReadsBack()
 {
     REQUIRE_TOOL("pdftotext");
     auto d0 = Items(100);
-    const TPreparedReport r = prepare(List(), {d0.get()});
+    const TPreparedReport r = Prepare(List(), {d0.get()});
     const QString file = path(QStringLiteral("list.pdf"));
     ReportExport::ExportPdf(r, file);
     const QString text = pdfText(file);
@@ -151,7 +101,7 @@ void TestReportExport::pdfTextReadsBack()
 
 void TestReportExport::xlsxHasOneRowPerBandWithNumbersAsNumbers()
 {
-    REQUIRE_TOOL("unzip");
+    XLSX_REQUIRE_UNZIP();
     auto d0 = Items(60);
     TReportTemplate t = List();
     t.sections[0].data.elements << Text(190, 0, 0, 6, QStringLiteral("[d0.BillDate]"));
@@ -159,30 +109,47 @@ void TestReportExport::xlsxHasOneRowPerBandWithNumbersAsNumbers()
     money.format = TValueFormat{TValueFormat::Number, QStringLiteral("#,##0.00"), false};
     money.rect.moveLeft(200);
     t.sections[0].data.elements << money;
-    const TPreparedReport r = prepare(t, {d0.get()});
+    const TPreparedReport r = Prepare(t, {d0.get()});
     QCOMPARE(r.PageCount(), 2);
     const QString file = path(QStringLiteral("list.xlsx"));
     ReportExport::ExportXlsx(r, file);
-    const auto rows = readXlsx(file);
+    const auto rows = Xlsx::ReadCells(file);
     // Title, one column header although two pages had one, 60 rows, footer; no page footers.
     QCOMPARE(rows.size(), 63);
-    QCOMPARE(rows[1][QStringLiteral("A")].value, QStringLiteral("设备清单"));
-    QCOMPARE(rows[2][QStringLiteral("B")].value, QStringLiteral("名称"));
-    QCOMPARE(rows[3][QStringLiteral("A")].value, QStringLiteral("A-001"));
+    QCOMPARE(rows[1][QStringLiteral("A")].text, QStringLiteral("设备清单"));
+    QCOMPARE(rows[2][QStringLiteral("B")].text, QStringLiteral("名称"));
+    QCOMPARE(rows[3][QStringLiteral("A")].text, QStringLiteral("A-001"));
     QVERIFY(!rows[3][QStringLiteral("A")].number);
     QVERIFY(rows[3][QStringLiteral("C")].number);
-    QCOMPARE(rows[3][QStringLiteral("C")].value.toDouble(), 1.5);
-    QCOMPARE(rows[62][QStringLiteral("C")].value.toDouble(), 90.0);
+    QCOMPARE(rows[3][QStringLiteral("C")].text.toDouble(), 1.5);
+    QCOMPARE(rows[62][QStringLiteral("C")].text.toDouble(), 90.0);
     QVERIFY(rows[3][QStringLiteral("D")].number); // a date is a date serial
-    QCOMPARE(rows[3][QStringLiteral("D")].value, QStringLiteral("45292"));
-    QCOMPARE(rows[3][QStringLiteral("E")].value.toDouble(), 10.0);
-    QCOMPARE(rows[63][QStringLiteral("A")].value, QStringLiteral("共 60 条"));
+    QCOMPARE(rows[3][QStringLiteral("D")].text, QStringLiteral("45292"));
+    QCOMPARE(rows[3][QStringLiteral("E")].text.toDouble(), 10.0);
+    QCOMPARE(rows[63][QStringLiteral("A")].text, QStringLiteral("共 60 条"));
+}
+
+void TestReportExport::xlsxCutsOverLongTextToWhatACellHolds()
+{
+    XLSX_REQUIRE_UNZIP();
+    // A note pasted from a long document: the workbook writer refuses text past a cell's limit.
+    const QString note = QString(40000, QLatin1Char('x'));
+    TReportTemplate t;
+    t.reportTitle = Band(TBandKind::ReportTitle, 20,
+                         {Text(0, 0, 100, 10, note), Text(100, 0, 90, 10, QStringLiteral("备注"))});
+    const TPreparedReport r = Prepare(t, {});
+    const QString file = path(QStringLiteral("long.xlsx"));
+    ReportExport::ExportXlsx(r, file);
+    const auto rows = Xlsx::ReadCells(file);
+    QCOMPARE(rows[1][QStringLiteral("A")].text.size(), 32767);
+    QCOMPARE(rows[1][QStringLiteral("A")].text, note.left(32767));
+    QCOMPARE(rows[1][QStringLiteral("B")].text, QStringLiteral("备注"));
 }
 
 void TestReportExport::rtfHasRowsAndPageBreaks()
 {
     auto d0 = Items(60);
-    const TPreparedReport r = prepare(List(), {d0.get()});
+    const TPreparedReport r = Prepare(List(), {d0.get()});
     const QByteArray rtf = ReportExport::RtfDocument(r);
     QVERIFY(rtf.startsWith("{\\rtf1"));
     QVERIFY(rtf.endsWith("}\n"));
@@ -200,7 +167,7 @@ void TestReportExport::rtfHasRowsAndPageBreaks()
 void TestReportExport::imagesOnePerPage()
 {
     auto d0 = Items(100);
-    const TPreparedReport r = prepare(List(), {d0.get()});
+    const TPreparedReport r = Prepare(List(), {d0.get()});
     const QStringList files =
         ReportExport::ExportImages(r, path(QStringLiteral("page.png")), "PNG", 50);
     QCOMPARE(files,
@@ -236,7 +203,7 @@ void TestReportExport::barcodesAreShapesAndBadInputIsListed()
     qr.symbology = QStringLiteral("qr");
     s.data = Band(TBandKind::Data, 22, {bars, qr});
     t.sections << s;
-    const TPreparedReport r = prepare(t, {d0.get()});
+    const TPreparedReport r = Prepare(t, {d0.get()});
     int paths = 0;
     QStringList texts;
     for (const TPageItem &item : r.pages[0].items) {
@@ -287,7 +254,7 @@ void TestReportExport::imagesComeFromTheTemplateOrABlobField()
     TDataSection s;
     s.data = Band(TBandKind::Data, 40, {photo});
     t.sections << s;
-    const TPreparedReport r = prepare(t, {&photos});
+    const TPreparedReport r = Prepare(t, {&photos});
     QList<QRectF> rects;
     for (const TPageItem &item : r.pages[0].items)
         if (const auto *image = std::get_if<TImageItem>(&item))
@@ -304,7 +271,7 @@ void TestReportExport::printsThePrintersPageRange()
 {
     REQUIRE_TOOL("pdftotext");
     auto d0 = Items(100);
-    const TPreparedReport r = prepare(List(), {d0.get()});
+    const TPreparedReport r = Prepare(List(), {d0.get()});
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path(QStringLiteral("printed.pdf")));
@@ -358,7 +325,7 @@ void TestReportExport::listLayoutShowsVisibleColumnsAndFilledCriteria()
     // The template survives being stored.
     QVERIFY(TReportTemplate::FromJson(t.ToJson()) == t);
 
-    const TPreparedReport r = prepare(t, {rows.get(), &criteria});
+    const TPreparedReport r = Prepare(t, {rows.get(), &criteria});
     QVERIFY(r.errors.isEmpty());
     const QString text = r.PageText(0);
     QVERIFY2(text.contains(QStringLiteral("设备名称: 车床    起始日期: 2024-01-01    已审核")),
@@ -379,7 +346,7 @@ void TestReportExport::wideListTurnsThePage()
     const TReportTemplate t = ReportAutoLayout::ListLayout(wide, nullptr, QStringLiteral("宽表"));
     QVERIFY(t.page.landscape);
     QCOMPARE(t.sections[0].data.elements.size(), 14);
-    const TPreparedReport r = prepare(t, {&wide});
+    const TPreparedReport r = Prepare(t, {&wide});
     QCOMPARE(r.PageCount(), 1);
     QVERIFY(r.pages[0].size.width() > r.pages[0].size.height());
 }
@@ -402,7 +369,7 @@ void TestReportExport::billLayoutTotalsQuantitiesNotPrices()
 
     const TReportTemplate t =
         ReportAutoLayout::BillLayout(header, *lines, QStringLiteral("备件入库单"));
-    const TPreparedReport r = prepare(t, {&header, lines.get()});
+    const TPreparedReport r = Prepare(t, {&header, lines.get()});
     QVERIFY(r.errors.isEmpty());
     const QString text = r.PageText(0);
     QVERIFY2(text.contains(QStringLiteral("单号: BJRK-0007 日期: 2024-05-06 制单人: 张三")),

@@ -2,7 +2,6 @@
 // through the prompts service.
 
 #include "Prompts.h"
-#include "ReportEngine.h"
 #include "ReportFixtures.h"
 #include "ReportPreviewFrm.h"
 
@@ -23,10 +22,7 @@ TPreparedReport threePages(bool withError = false)
     TReportTemplate t = List();
     if (withError)
         t.sections[0].data.elements << Text(0, 0, 5, 6, QStringLiteral("[d0.Missing]"));
-    TReportEngine engine;
-    engine.SetTemplate(t);
-    engine.SetDataSets({d0.get()});
-    return engine.Prepare();
+    return Prepare(t, {d0.get()});
 }
 
 QAction *action(QWidget &w, const char *name)
