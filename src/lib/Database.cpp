@@ -265,7 +265,10 @@ QDateTime ParseSqlDateTime(std::string_view t)
             ++k;
         }
     }
-    return QDateTime(d, QTime(h, mi, s, ms));
+    const QTime time(h, mi, s, ms);
+    if (!time.isValid()) // "24:00" or a 60th second: not a time, not midnight
+        return {};
+    return QDateTime(d, time);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1006,6 +1009,13 @@ int TDatabase::ExecSQL(const QString &sql, const TDBParameters &params, const Tx
 void TDatabase::Execute(const QString &sql, const TDBParameters &params, const TxDBParameters &blobs)
 {
     ExecSQL(sql, params, blobs);
+}
+
+int TDatabase::UpdateOrInsert(const QString &updateSql, const QString &insertSql,
+                              const TDBParameters &params, const TxDBParameters &blobs)
+{
+    const int rows = ExecSQL(updateSql, params, blobs);
+    return rows == 0 ? ExecSQL(insertSql, params, blobs) : rows;
 }
 
 QVariant TDatabase::Scalar(const QString &sql, const TDBParameters &params)

@@ -1,6 +1,7 @@
 #include "CsvDataSet.h"
 
 #include "DataSet.h"
+#include "Database.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -59,6 +60,26 @@ QList<QStringList> parse(const QString &text)
     return rows;
 }
 
+// Exactly "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss": the shapes are checked here, the numbers by the
+// parsers the fields convert text with.
+bool isDate(const QString &v)
+{
+    if (v.size() != 10)
+        return false;
+    const QByteArray s = v.toLatin1();
+    return ParseSqlDate(std::string_view(s.constData(), size_t(s.size()))).isValid();
+}
+
+bool isDateTime(const QString &v)
+{
+    if (v.size() != 19 || v.at(10) != QLatin1Char(' ') || v.at(16) != QLatin1Char(':'))
+        return false;
+    const QByteArray s = v.toLatin1();
+    const QDateTime dt = ParseSqlDateTime(std::string_view(s.constData(), size_t(s.size())));
+    // The parser answers an impossible time (24:00:00) with midnight.
+    return dt.isValid() && (dt.time() != QTime(0, 0) || v.endsWith(QLatin1String(" 00:00:00")));
+}
+
 TFieldType columnType(const QList<QStringList> &rows, int col, int *size)
 {
     static const QRegularExpression integer(QStringLiteral("^-?(0|[1-9][0-9]{0,17})$"));
@@ -82,10 +103,9 @@ TFieldType columnType(const QList<QStringList> &rows, int col, int *size)
         }
         if (allNum && !decimal.match(v).hasMatch())
             allNum = false;
-        if (allDate && !QDate::fromString(v, QStringLiteral("yyyy-MM-dd")).isValid())
+        if (allDate && !isDate(v))
             allDate = false;
-        if (allDateTime &&
-            !QDateTime::fromString(v, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+        if (allDateTime && !isDateTime(v))
             allDateTime = false;
     }
     if (!any)
@@ -114,7 +134,6 @@ void LoadText(const QString &text, TDataSet &set)
     const QStringList &titles = rows.first();
     set.Close();
     set.ClearFields();
-    QList<TFieldType> types;
     for (int c = 0; c < titles.size(); ++c) {
         QString name = titles[c].trimmed(), label;
         if (const qsizetype colon = name.indexOf(QLatin1Char(':')); colon > 0) {
@@ -126,7 +145,6 @@ void LoadText(const QString &text, TDataSet &set)
         int size = 0;
         const TFieldType type = columnType(rows, c, &size);
         set.AddField(type, name, type == TFieldType::String ? qMax(size, 1) : -1, true, label);
-        types << type;
     }
     set.CreateTable();
     set.DisableControls();
@@ -136,27 +154,8 @@ void LoadText(const QString &text, TDataSet &set)
             const QString v = rows[r].value(c);
             if (v.isEmpty())
                 continue;
-            QVariant value;
-            switch (types[c]) {
-            case TFieldType::Integer:
-                value = v.toInt();
-                break;
-            case TFieldType::LargeInt:
-                value = v.toLongLong();
-                break;
-            case TFieldType::Float:
-                value = v.toDouble();
-                break;
-            case TFieldType::Date:
-                value = QDate::fromString(v, QStringLiteral("yyyy-MM-dd"));
-                break;
-            case TFieldType::DateTime:
-                value = QDateTime::fromString(v, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                break;
-            default:
-                value = v;
-            }
-            set.Field(c)->SetValue(value);
+            // The field converts the text to its type.
+            set.Field(c)->SetValue(v);
         }
         set.Post();
     }

@@ -521,8 +521,14 @@ private:
         }
     }
 
-    // Evaluates a band at a top position. measureOnly evaluates only what decides the height.
-    TBandOut renderBand(TBandPlan &plan, double top, bool measureOnly)
+    enum class TRender {
+        Measure,  // only what decides the height: the growing texts (and whether they show)
+        Full,     // everything
+        Measured, // everything, after a Measure of the same band at the same place and row
+    };
+
+    // Evaluates a band at a top position.
+    TBandOut renderBand(TBandPlan &plan, double top, TRender mode)
     {
         TBandOut out;
         double h = plan.Height();
@@ -530,16 +536,23 @@ private:
         if (m_states.size() < n)
             m_states.resize(n);
         const double left = FromMm(m_t.page.marginLeft);
+        const bool measureOnly = mode == TRender::Measure;
 
         for (size_t i = 0; i < n; ++i) {
             TElementPlan &p = plan.elements[i];
             const TReportElement &el = *p.el;
             TElementState &st = m_states[i];
-            st = TElementState();
             const bool grows = el.kind == TElementKind::Text && el.canGrow;
+            if (grows && mode == TRender::Measured) {
+                // Nothing it reads has changed since it was measured.
+                if (!st.hidden)
+                    h = qMax(h, FromMm(el.rect.y()) + st.height);
+                continue;
+            }
+            st = TElementState();
             if (measureOnly && !grows)
                 continue;
-            if (p.hasRowSpan && !measureOnly) {
+            if (p.hasRowSpan) {
                 QVariant v;
                 m_script->EvaluateText(p.rowSpan, TValueFormat(), &v);
                 bool ok = false;
@@ -684,11 +697,18 @@ private:
             return;
         if (plan.band->startNewPage && !fresh())
             newPage();
-        TBandOut out = renderBand(plan, m_y, !m_final);
+        // The break is decided on the measured height, so the band is rendered once, on the
+        // page it goes to (and a page break changes what Page and page totals answer).
+        TBandOut out = renderBand(plan, m_y, TRender::Measure);
+        TRender finish = TRender::Measured;
         if (m_y + out.height + keepWithNext > m_limit + Epsilon && !fresh()) {
             newPage();
-            out = renderBand(plan, m_y, !m_final);
+            finish = TRender::Full;
         }
+        if (m_final)
+            out = renderBand(plan, m_y, finish);
+        else if (finish == TRender::Full)
+            out = renderBand(plan, m_y, TRender::Measure);
         if (m_y + out.height > m_limit + Epsilon)
             addError(QStringLiteral("<%1>").arg(BandKindName(plan.kind)),
                      QStringLiteral("报表带比页面上可打印的区域高, 超出的部分打印不出来"));
@@ -698,7 +718,7 @@ private:
     // A band placed where it stands, without a page break (page header, repeated headers).
     void placeFixed(TBandPlan &plan)
     {
-        TBandOut out = renderBand(plan, m_y, !m_final);
+        TBandOut out = renderBand(plan, m_y, m_final ? TRender::Full : TRender::Measure);
         commit(out, plan, -1);
     }
 
@@ -802,12 +822,17 @@ private:
     // Height of the group starting at a row, for keeping it together.
     double measureGroup(TSectionPlan &s, int ds, int level, int row, int rows)
     {
+        // Each row is measured as runSection will print it: with its own RecNo and Line.
         const int savedRow = m_row[size_t(ds)];
+        const int savedRecNo = m_recNo;
+        const int savedLine = m_line;
         const QStringList keys = groupKeys(s);
         double h = s.groups[size_t(level)].header.Height();
         QStringList inner = keys;
+        int line = 0;
         for (int r = row; r < rows; ++r) {
             m_row[size_t(ds)] = r;
+            m_recNo = r + 1;
             const QStringList k = r == row ? keys : groupKeys(s);
             if (k.mid(0, level + 1) != keys.mid(0, level + 1))
                 break;
@@ -816,17 +841,21 @@ private:
                     for (int m = l; m < k.size(); ++m)
                         h += s.groups[size_t(m)].footer.Height() +
                              s.groups[size_t(m)].header.Height();
+                    line = 0; // an inner group starts its lines anew
                     break;
                 }
             }
             inner = k;
-            h += s.data.canGrow ? renderBand(s.data, 0, true).height : s.data.Height();
+            m_line = ++line;
+            h += s.data.canGrow ? renderBand(s.data, 0, TRender::Measure).height : s.data.Height();
             if (h > m_limit) // taller than any page: no use measuring on
                 break;
         }
         for (size_t l = size_t(level); l < s.groups.size(); ++l)
             h += s.groups[l].footer.Height();
         m_row[size_t(ds)] = savedRow;
+        m_recNo = savedRecNo;
+        m_line = savedLine;
         return h;
     }
 

@@ -5,6 +5,8 @@
 
 #include <QJSEngine>
 #include <QRegularExpression>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -14,7 +16,9 @@ const QString TReportScript::ErrorText = QStringLiteral("#ERR");
 
 // ---------------------------------------------------------------------------------------------
 // The watchdog: a script cannot be stopped from its own thread, so a second thread interrupts
-// the engine when one evaluation runs past its time.
+// the engine when one evaluation runs past its time. Every field, condition and text of every row
+// is an evaluation, so arming and disarming take no lock and wake no thread: the evaluation
+// publishes its generation and start time, and the watchdog looks at them on its own period.
 
 class TScriptWatchdog
 {
@@ -22,6 +26,8 @@ public:
     TScriptWatchdog(QJSEngine *engine, int timeoutMs)
         : m_engine(engine)
         , m_timeout(std::chrono::milliseconds(qMax(1, timeoutMs)))
+        , m_period(std::clamp(m_timeout / 10, std::chrono::milliseconds(1),
+                              std::chrono::milliseconds(100)))
         , m_thread([this] { run(); })
     {
     }
@@ -36,53 +42,67 @@ public:
     }
     void Arm()
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_deadline = std::chrono::steady_clock::now() + m_timeout;
-            m_armed = true;
-        }
-        m_cv.notify_one();
+        ++m_generation;
+        m_start.store(now(), std::memory_order_relaxed);
+        // Release: the watchdog that sees this generation sees its start time (or a later one).
+        m_state.store(m_generation, std::memory_order_release);
     }
     // True when the evaluation was interrupted; the engine is ready for the next one.
     bool Disarm()
     {
-        std::lock_guard lock(m_mutex);
-        m_armed = false;
-        const bool fired = m_fired;
-        if (fired) {
-            m_engine->setInterrupted(false);
-            m_fired = false;
-        }
-        return fired;
+        quint64 running = m_generation;
+        if (m_state.compare_exchange_strong(running, 0, std::memory_order_acq_rel))
+            return false;
+        // The watchdog claimed this evaluation; clearing the interrupt before it is set would
+        // leave the next evaluation interrupted.
+        while (m_state.load(std::memory_order_acquire) != (m_generation | Fired))
+            std::this_thread::yield();
+        m_engine->setInterrupted(false);
+        m_state.store(0, std::memory_order_release);
+        return true;
     }
     int TimeoutMs() const { return int(m_timeout.count()); }
 
 private:
+    static constexpr quint64 Claimed = quint64(1) << 62;
+    static constexpr quint64 Fired = quint64(1) << 63;
+
+    static qint64 now() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+
+    void check()
+    {
+        quint64 running = m_state.load(std::memory_order_acquire);
+        if (running == 0 || (running & (Claimed | Fired)))
+            return;
+        const std::chrono::steady_clock::duration elapsed(now() -
+                                                          m_start.load(std::memory_order_relaxed));
+        if (elapsed < m_timeout)
+            return;
+        // Claiming fails when that evaluation ended meanwhile, so a later one is never hit.
+        if (!m_state.compare_exchange_strong(running, running | Claimed, std::memory_order_acq_rel))
+            return;
+        m_engine->setInterrupted(true);
+        m_state.store(running | Fired, std::memory_order_release);
+    }
+
     void run()
     {
         std::unique_lock lock(m_mutex);
         while (!m_stop) {
-            if (!m_armed) {
-                m_cv.wait(lock);
-                continue;
-            }
-            const auto deadline = m_deadline;
-            if (m_cv.wait_until(lock, deadline) == std::cv_status::timeout && m_armed &&
-                m_deadline == deadline) {
-                m_engine->setInterrupted(true);
-                m_fired = true;
-                m_armed = false;
-            }
+            m_cv.wait_for(lock, m_period);
+            if (!m_stop)
+                check();
         }
     }
 
     QJSEngine *m_engine;
     std::chrono::milliseconds m_timeout;
-    std::mutex m_mutex;
+    std::chrono::milliseconds m_period;
+    quint64 m_generation = 0;        // of the evaluating thread only
+    std::atomic<quint64> m_state{0}; // the running generation, 0 when idle, with Claimed/Fired
+    std::atomic<qint64> m_start{0};  // steady clock ticks
+    std::mutex m_mutex;              // only for sleeping and stopping
     std::condition_variable m_cv;
-    std::chrono::steady_clock::time_point m_deadline;
-    bool m_armed = false;
-    bool m_fired = false;
     bool m_stop = false;
     std::thread m_thread;
 };

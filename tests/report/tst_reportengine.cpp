@@ -149,6 +149,8 @@ private Q_SLOTS:
     void canGrowTextStretchesItsRow();
     void emptyDataSetStillPrintsHeadersAndFooter();
     void groupsKeepTogetherAndStartNewPages();
+    void keptTogetherGroupMeasuresEachRowWithItsNumbers_data();
+    void keptTogetherGroupMeasuresEachRowWithItsNumbers();
     void bandTallerThanPageDoesNotLoop();
     void missingDataSetIsListedNotFatal();
 };
@@ -611,6 +613,42 @@ void TestReportEngine::groupsKeepTogetherAndStartNewPages()
     r = prepare(t, {d0.get()});
     QCOMPARE(r.PageCount(), 3);
     QCOMPARE(r.pages[1].bands.first().cells.first().text, QStringLiteral("D2"));
+}
+
+void TestReportEngine::keptTogetherGroupMeasuresEachRowWithItsNumbers_data()
+{
+    QTest::addColumn<QString>("tall");
+    QTest::newRow("RecNo") << QStringLiteral("RecNo > 4");
+    QTest::newRow("Line") << QStringLiteral("Line > 1 && d0.Dept == 'D2'");
+}
+
+void TestReportEngine::keptTogetherGroupMeasuresEachRowWithItsNumbers()
+{
+    // Groups of 3 rows on a 100 mm page; the first group takes 40 mm. In the second only its
+    // first row is short: measured with that row's numbers for every row it would seem to fit
+    // under the first group, and then be split over two pages.
+    QFETCH(QString, tall);
+    auto d0 = Items(6, 3);
+    TReportTemplate t;
+    t.page.height = 120;
+    TDataSection s;
+    TReportGroup g;
+    g.condition = QStringLiteral("[d0.Dept]");
+    g.keepTogether = true;
+    g.header = Band(TBandKind::GroupHeader, 10, {Text(0, 0, 30, 10, QStringLiteral("[d0.Dept]"))});
+    s.groups << g;
+    TReportElement text = Text(
+        0, 0, 30, 10, QStringLiteral("[IIF(%1, 'a\\nb\\nc\\nd\\ne\\nf\\ng\\nh', 'a')]").arg(tall));
+    text.canGrow = true;
+    s.data = Band(TBandKind::Data, 10, {text});
+    t.sections << s;
+    const TPreparedReport r = prepare(t, {d0.get()});
+    QVERIFY(r.errors.isEmpty());
+    QCOMPARE(r.PageCount(), 2);
+    QCOMPARE(r.BandCount(0, TBandKind::Data), 3);
+    QCOMPARE(r.BandCount(1, TBandKind::GroupHeader), 1);
+    QCOMPARE(r.BandCount(1, TBandKind::Data), 3);
+    QVERIFY(r.pages[1].bands.last().rect.height() > FromMm(25)); // the tall rows did grow
 }
 
 void TestReportEngine::bandTallerThanPageDoesNotLoop()
