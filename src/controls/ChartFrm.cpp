@@ -92,18 +92,48 @@ void TChartFrm::SetChartType(int type)
     cbxType->setCurrentIndex(type);
 }
 
-void TChartFrm::Draw()
+namespace {
+QChart *newChart(const QString &title)
 {
     auto *chart = new QChart;
     // Distinct colours for neighbouring items, as a chart of counts needs.
     chart->setTheme(QChart::ChartThemeQt);
-    chart->setTitle(m_title);
+    chart->setTitle(title);
     chart->setAnimationOptions(QChart::NoAnimation);
+    return chart;
+}
+} // namespace
+
+QChart *MakePieChart(const QString &title, const QList<std::pair<QString, double>> &slices)
+{
+    QChart *chart = newChart(title);
+    auto *series = new QPieSeries;
+    // Room around the pie for the slice labels.
+    series->setPieSize(0.6);
+    for (const auto &[label, value] : slices)
+        series->append(label, value)->setLabelVisible(true);
+    chart->addSeries(series);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    return chart;
+}
+
+void SetViewChart(QChartView *view, QChart *chart)
+{
+    QChart *old = view->chart();
+    view->setChart(chart);
+    if (old && old != chart)
+        delete old;
+}
+
+void TChartFrm::Draw()
+{
     QList<const TChartData *> shown;
     for (const TChartData &d : m_items)
         if (d.Shown)
             shown << &d;
+    QChart *chart = nullptr;
     if (ChartType() == ctBar) {
+        chart = newChart(m_title);
         // One set per item, so every bar gets its own automatic colour above its own label.
         auto *series = new QStackedBarSeries;
         QStringList labels;
@@ -125,21 +155,12 @@ void TChartFrm::Draw()
         series->attachAxis(y);
         chart->legend()->hide();
     } else {
-        auto *series = new QPieSeries;
-        // Room around the pie for the slice labels.
-        series->setPieSize(0.6);
-        for (const TChartData *d : shown) {
-            QPieSlice *slice =
-                series->append(d->Label + QLatin1Char(' ') + valueText(d->Value), d->Value);
-            slice->setLabelVisible(true);
-        }
-        chart->addSeries(series);
-        chart->legend()->setAlignment(Qt::AlignRight);
+        QList<std::pair<QString, double>> slices;
+        for (const TChartData *d : shown)
+            slices.append({d->Label + QLatin1Char(' ') + valueText(d->Value), d->Value});
+        chart = MakePieChart(m_title, slices);
     }
-    QChart *old = ChartView->chart();
-    ChartView->setChart(chart);
-    if (old && old != chart)
-        delete old;
+    SetViewChart(ChartView, chart);
 }
 
 QStringList TChartFrm::DrawnLabels() const

@@ -68,5 +68,10 @@ private:
 // Opens "图形分析" modally over the items; their shown flags keep the user's last choice.
 void ShowChart(const QString &title, QList<TChartData> &items, QWidget *parent = nullptr);
 
+// A pie of labelled values, each slice labelled beside it and the legend on the right.
+QChart *MakePieChart(const QString &title, const QList<std::pair<QString, double>> &slices);
+// Shows the chart in the view and deletes the one it showed before.
+void SetViewChart(QChartView *view, QChart *chart);
+
 // Draws a chart onto a printer page, scaled to fit and centred.
 void PrintChartView(QChartView *view, QPrinter &printer);

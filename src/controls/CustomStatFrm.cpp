@@ -75,9 +75,11 @@ void TCustomStatFrm::PrintList()
 {
     if (!m_source || ReportGroup() == 0)
         return;
-    const QString grouping = lstGroups->currentItem() ? lstGroups->currentItem()->text() : QString();
+    const QString grouping =
+        lstGroups->currentItem() ? lstGroups->currentItem()->text() : QString();
     PrintWithDataSets({m_source->DataSet()}, ReportGroup(), TReportKind::List,
-                      grouping.isEmpty() ? windowTitle() : windowTitle() + QStringLiteral(" - ") + grouping);
+                      grouping.isEmpty() ? windowTitle()
+                                         : windowTitle() + QStringLiteral(" - ") + grouping);
 }
 
 void TCustomStatFrm::ShowGrouping(int index)
@@ -92,23 +94,11 @@ void TCustomStatFrm::ShowGrouping(int index)
     TField *item = m_source->ItemField();
     TField *count = m_source->CountField();
 
-    auto *chart = new QChart;
-    chart->setTheme(QChart::ChartThemeQt);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setTitle(grouping);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    auto *pie = new QPieSeries;
-    pie->setPieSize(0.6);
-    if (ds && item && count) {
-        for (int r = 0; r < ds->RecordCount(); ++r) {
-            QPieSlice *slice = pie->append(item->DisplayTextAt(r), count->ValueAt(r).toDouble());
-            slice->setLabelVisible(true);
-        }
-    }
-    chart->addSeries(pie);
-    QChart *old = PieChart->chart();
-    PieChart->setChart(chart);
-    delete old;
+    QList<std::pair<QString, double>> slices;
+    if (ds && item && count)
+        for (int r = 0; r < ds->RecordCount(); ++r)
+            slices.append({item->DisplayTextAt(r), count->ValueAt(r).toDouble()});
+    SetViewChart(PieChart, MakePieChart(grouping, slices));
 
     DBGrid1->SetDataSet(ds);
     if (count)

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -301,10 +300,7 @@ QPoint TPrintChooserFrm::ChooserPlacement(const QPoint &cursor, const QSize &siz
 
 void TPrintChooserFrm::PlaceWindow()
 {
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
+    if (QScreen *screen = CursorScreen())
         move(ChooserPlacement(QCursor::pos(), frameGeometry().size(), screen->geometry()));
 }
 

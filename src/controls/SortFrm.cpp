@@ -101,14 +101,14 @@ TSortFrm::~TSortFrm() = default;
 
 QString TSortFrm::SortText() const
 {
-    QStringList keys;
+    QList<std::pair<QString, bool>> keys;
     for (int r = 0; r < SortGrid->topLevelItemCount(); ++r) {
         const QString dir = Direction(r);
         if (!dir.isEmpty())
-            keys << SortGrid->topLevelItem(r)->data(0, FieldNameRole).toString() +
-                        QLatin1Char(' ') + dir;
+            keys.append({SortGrid->topLevelItem(r)->data(0, FieldNameRole).toString(),
+                         dir == QLatin1String("DESC")});
     }
-    return keys.join(QLatin1Char(','));
+    return FormatSortText(keys, true);
 }
 
 QStringList TSortFrm::RowFields() const

@@ -28,18 +28,18 @@ QFont formFont()
     return font;
 }
 
-QScreen *cursorScreen()
-{
-    if (QScreen *s = QGuiApplication::screenAt(QCursor::pos()))
-        return s;
-    return QGuiApplication::primaryScreen();
-}
-
 bool pressable(QAbstractButton *b)
 {
     return b && b->isEnabled() && b->isVisibleTo(b->window());
 }
 } // namespace
+
+QScreen *TaFrm::CursorScreen()
+{
+    if (QScreen *s = QGuiApplication::screenAt(QCursor::pos()))
+        return s;
+    return QGuiApplication::primaryScreen();
+}
 
 TaFrm::TaFrm(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
@@ -160,7 +160,7 @@ void TaFrm::PlaceWindow()
 {
     switch (m_position) {
     case poDesigned: {
-        QScreen *screen = cursorScreen();
+        QScreen *screen = CursorScreen();
         if (screen)
             move(CursorPlacement(QCursor::pos(), frameGeometry().size(), screen->geometry()));
         break;
@@ -180,7 +180,7 @@ void TaFrm::PlaceWindow()
         }
         break;
     case poScreenCenter:
-        if (QScreen *screen = cursorScreen()) {
+        if (QScreen *screen = CursorScreen()) {
             QRect r = frameGeometry();
             r.moveCenter(screen->availableGeometry().center());
             move(r.topLeft());
@@ -262,6 +262,19 @@ void TaFrm::mouseMoveEvent(QMouseEvent *event)
     QDialog::mouseMoveEvent(event);
 }
 
+void HideEmptyButtonRow(QWidget *buttonBar, QFrame *bevel, const QList<QPushButton *> &buttons)
+{
+    bool own = true;
+    for (QPushButton *b : buttons) {
+        if (b->parentWidget() == buttonBar)
+            own = false;
+        else
+            buttonBar->layout()->removeWidget(b);
+    }
+    buttonBar->setVisible(!own);
+    bevel->setVisible(!own);
+}
+
 TButtonFrame BuildButtonFrame(QWidget *dialog, const QList<QPushButton *> &buttons)
 {
     TButtonFrame f;
@@ -285,4 +298,3 @@ TButtonFrame BuildButtonFrame(QWidget *dialog, const QList<QPushButton *> &butto
     outer->setSizeConstraint(QLayout::SetFixedSize);
     return f;
 }
-

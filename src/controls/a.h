@@ -83,6 +83,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     // Moves the window as its position rule says (called on every show of a top-level window).
     virtual void PlaceWindow();
+    // The screen under the mouse (the primary one when none is).
+    static QScreen *CursorScreen();
 
 private:
     TPosition m_position = poDesigned;
@@ -99,4 +101,7 @@ struct TButtonFrame
     QWidget *buttonBar;
 };
 TButtonFrame BuildButtonFrame(QWidget *dialog, const QList<QPushButton *> &buttons);
-
+// Called when the dialog shows: a descendant that placed all the buttons in its own layout
+// leaves the standard row empty, so the row and the line above it are hidden (the old row may
+// still list the buttons until it is laid out again).
+void HideEmptyButtonRow(QWidget *buttonBar, QFrame *bevel, const QList<QPushButton *> &buttons);

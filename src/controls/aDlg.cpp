@@ -46,16 +46,6 @@ void TADlgFrm::SetResizable(bool resizable)
 
 void TADlgFrm::showEvent(QShowEvent *event)
 {
-    // A descendant that placed the buttons in its own layout leaves the standard row empty (the
-    // old row may still list them until it is laid out again).
-    bool own = true;
-    for (QPushButton *b : {OkBtn1, CancelBtn1, HelpBtn1}) {
-        if (b->parentWidget() == m_buttonBar)
-            own = false;
-        else
-            m_buttonBar->layout()->removeWidget(b);
-    }
-    m_buttonBar->setVisible(!own);
-    Bevel1->setVisible(!own);
+    HideEmptyButtonRow(m_buttonBar, Bevel1, {OkBtn1, CancelBtn1, HelpBtn1});
     TaFrm::showEvent(event);
 }

@@ -5,6 +5,7 @@
 #include "DataSetStore.h"
 #include "FltrDlgFrm.h"
 #include "GridLayout.h"
+#include "NumberFormat.h"
 #include "Prompts.h"
 #include "Rights.h"
 #include "SortFrm.h"
@@ -27,7 +28,6 @@
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 const QString DataClosedMessage = QStringLiteral("系统提示: 请先打开数据再操作!");
@@ -44,14 +44,7 @@ bool isEnter(const QKeyEvent *e)
 
 QString formatSum(double sum, bool integer)
 {
-    if (integer)
-        return QString::number(qRound64(sum));
-    QString s = QString::number(sum, 'f', 2);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    return NumberFormat::FormatNumber(sum, integer ? QStringLiteral("0") : QStringLiteral("0.##"));
 }
 
 // The small "..." picture of a button editor.
@@ -78,12 +71,12 @@ public:
     {
     }
 
+    // A button column takes its editor even over a read-only or calculated field: the button's
+    // handler fills it.
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         Qt::ItemFlags f = TDataSetModel::flags(index);
-        if (m_grid->m_readOnly)
-            return f & ~Qt::ItemIsEditable;
-        if (m_grid->IsButtonColumn(index.column()))
+        if (!ReadOnly() && f != Qt::NoItemFlags && m_grid->IsButtonColumn(index.column()))
             f |= Qt::ItemIsEditable;
         return f;
     }
@@ -402,6 +395,13 @@ QModelIndex TGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
     return cur;
 }
 
+bool TGridView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Paint)
+        m_grid->PaintStarted();
+    return QTableView::viewportEvent(event);
+}
+
 void TGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
@@ -435,6 +435,7 @@ TCustomDzGrid::TCustomDzGrid(QWidget *parent)
     : QWidget(parent)
 {
     m_model = new TGridModel(this);
+    m_model->SetReadOnly(true);
     m_view = new TGridView(this);
     m_view->setObjectName(QStringLiteral("View"));
     m_view->setModel(m_model);
@@ -496,6 +497,8 @@ TCustomDzGrid::TCustomDzGrid(QWidget *parent)
 
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_popup->popup(m_view->viewport()->mapToGlobal(pos)); });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_buttonFlagsValid = false; });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TCustomDzGrid::onModelReset);
     auto rowsChanged = [this] {
         m_footerCache.clear();
@@ -955,13 +958,8 @@ void TCustomDzGrid::BatchUpdate(TField *field, const QString &value)
         return;
     // Bookmarks, so records that move while they change are still found.
     std::vector<TBookmark> marks;
-    {
-        TRecordWalk walk(ds);
-        for (int row : SelectedRows()) {
-            ds->SetRecNo(row + 1);
-            marks.push_back(ds->Bookmark());
-        }
-    }
+    for (int row : SelectedRows())
+        marks.push_back(ds->BookmarkAt(row));
     TRecordWalk walk(ds);
     for (TBookmark b : marks) {
         if (!ds->BookmarkValid(b))
@@ -1105,9 +1103,14 @@ void TCustomDzGrid::updateIndicatorWidth()
 
 // ---- editing
 
+bool TCustomDzGrid::ReadOnly() const
+{
+    return m_model->ReadOnly();
+}
+
 void TCustomDzGrid::SetReadOnly(bool readOnly)
 {
-    m_readOnly = readOnly;
+    m_model->SetReadOnly(readOnly);
     m_view->setEditTriggers(
         readOnly ? QAbstractItemView::NoEditTriggers
                  : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -1119,6 +1122,7 @@ void TCustomDzGrid::SetColumnFocusable(const QString &fieldName, bool focusable)
     // A column named here gets the plain text editor whether it may take the focus or not.
     const QString key = fieldKey(fieldName);
     m_buttonColumns.remove(key);
+    m_buttonFlagsValid = false;
     if (focusable)
         m_unfocusable.remove(key);
     else
@@ -1134,11 +1138,20 @@ bool TCustomDzGrid::ColumnFocusable(int column) const
 void TCustomDzGrid::SetColumnButton(const QString &fieldName, bool readOnly)
 {
     m_buttonColumns.insert(fieldKey(fieldName), readOnly);
+    m_buttonFlagsValid = false;
 }
 
 bool TCustomDzGrid::IsButtonColumn(int column) const
 {
-    return m_buttonColumns.contains(fieldKey(fieldNameOf(column)));
+    // Asked for every painted cell (its flags); the names are looked up once per column set.
+    if (!m_buttonFlagsValid) {
+        m_buttonFlags.assign(size_t(std::max(0, ColumnCount())), false);
+        if (!m_buttonColumns.isEmpty())
+            for (int c = 0; c < ColumnCount(); ++c)
+                m_buttonFlags[size_t(c)] = m_buttonColumns.contains(fieldKey(fieldNameOf(c)));
+        m_buttonFlagsValid = true;
+    }
+    return column >= 0 && column < int(m_buttonFlags.size()) && m_buttonFlags[size_t(column)];
 }
 
 void TCustomDzGrid::RefreshCaptions()
@@ -1208,16 +1221,14 @@ void TCustomDzGrid::TitleClick(int column, bool keepOthers)
         keys[at].second = true; // ascending -> descending
     else
         keys.removeAt(at); // descending -> none
-    QStringList parts;
-    for (const auto &[n, desc] : keys)
-        parts << (desc ? n + QStringLiteral(" DESC") : n);
-    ds->SetSort(parts.join(QStringLiteral(", ")));
+    ds->SetSort(FormatSortText(keys));
 }
 
 // ---- data set and view
 
 void TCustomDzGrid::onModelReset()
 {
+    m_buttonFlagsValid = false;
     if (columnNames() != m_columnNames)
         applyLayoutText(m_layoutText);
     readSortMarkers();
@@ -1382,6 +1393,10 @@ TdzGridcx::TdzGridcx(QWidget *parent)
     : TCustomDzGrid(parent)
 {
     setObjectName(QStringLiteral("dzGridcx"));
+    connect(DataSource(), &QAbstractItemModel::modelReset, this, [this] { dropColorCache(); });
+    connect(DataSource(), &QAbstractItemModel::rowsInserted, this, [this] { m_colorRow = -1; });
+    connect(DataSource(), &QAbstractItemModel::rowsRemoved, this, [this] { m_colorRow = -1; });
+    connect(DataSource(), &QAbstractItemModel::dataChanged, this, [this] { m_colorRow = -1; });
     SetMultiSelect(false);
     SetCellSelect(true);
     SetIndicator(false);
@@ -1424,35 +1439,55 @@ void TdzGridcx::SetRowTextColorField(const QString &colorField, const QString &t
 {
     m_colorField = colorField;
     m_colorTarget = targetField;
+    dropColorCache();
+}
+
+void TdzGridcx::dropColorCache()
+{
+    m_colorResolved = false;
+    m_colorRow = -1;
+}
+
+void TdzGridcx::PaintStarted()
+{
+    // A value may have changed in the edit buffer since the last pass.
+    m_colorRow = -1;
+}
+
+QColor TdzGridcx::rowTextColor(int row)
+{
+    TDataSet *ds = DataSet();
+    if (!m_colorResolved) {
+        // Field positions change only with a model reset.
+        const TField *f = ds ? ds->FindField(m_colorField) : nullptr;
+        const TField *t = ds && !m_colorTarget.isEmpty() ? ds->FindField(m_colorTarget) : nullptr;
+        m_colorIndex = m_colorField.isEmpty() || !f ? -1 : f->Index();
+        m_colorTargetIndex = t ? t->Index() : -1;
+        m_colorResolved = true;
+        m_colorRow = -1;
+    }
+    if (m_colorIndex < 0 || !ds || m_colorIndex >= ds->FieldCount())
+        return {};
+    // Every cell of a row has the row's colour; cells are painted row by row.
+    if (row != m_colorRow) {
+        m_rowColor = ColorFromValue(ds->Field(m_colorIndex)->ValueAt(row));
+        m_colorRow = row;
+    }
+    return m_rowColor;
 }
 
 void TdzGridcx::DrawCell(TCellDraw &cell)
 {
-    TCustomDzGrid::DrawCell(cell);
     if (!cell.Selected && cell.Row % 2 == 0)
         cell.Background = Cream();
-    TDataSet *ds = DataSet();
-    if (!ds || !cell.Field)
-        return;
-    if (!m_colorField.isEmpty() &&
-        (m_colorTarget.isEmpty() ||
-         cell.Field->FieldName().compare(m_colorTarget, Qt::CaseInsensitive) == 0)) {
-        if (TField *cf = ds->FindField(m_colorField)) {
-            const QColor c = ColorFromValue(cf->ValueAt(cell.Row));
-            if (c.isValid())
-                cell.TextColor = c;
-        }
-    }
-    if (RowTextColor) {
-        const QColor c = RowTextColor(cell.Row);
-        if (c.isValid())
+    if (DataSet() && cell.Field && !m_colorField.isEmpty()) {
+        const QColor c = rowTextColor(cell.Row);
+        const bool target = m_colorTarget.isEmpty() || cell.Field->Index() == m_colorTargetIndex;
+        if (c.isValid() && target)
             cell.TextColor = c;
     }
-    if (CellBackground) {
-        const QColor c = CellBackground(cell.Field, cell.Row);
-        if (c.isValid())
-            cell.Background = c;
-    }
+    // The owner's hook comes last so its colours win over the cream rows.
+    TCustomDzGrid::DrawCell(cell);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1576,66 +1611,28 @@ QColor ColorFromValue(const QVariant &value)
 // Keyword filters
 
 namespace {
-inline unsigned char fold(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-}
-
-// Containment of a keyword in UTF-8 text, ASCII letters in any case (as the filter's like).
+// Containment of a keyword in UTF-8 text, ASCII letters in any case (as the filter's like); the
+// keyword is literal text, never a pattern.
 class TTextMatcher
 {
 public:
     TTextMatcher(const QString &keyword, std::vector<int> fields)
-        : m_fields(std::move(fields))
+        : m_needle(keyword.toUtf8())
+        , m_fields(std::move(fields))
     {
-        m_needle = keyword.toUtf8();
-        for (char &c : m_needle)
-            c = char(fold(static_cast<unsigned char>(c)));
     }
 
     bool Accept(TDataSet &ds) const
     {
         const TBookmark row = ds.Bookmark();
+        const std::string_view needle(m_needle.constData(), size_t(m_needle.size()));
         for (int f : m_fields)
-            if (f < ds.FieldCount() && contains(ds.StoreOf(f).textAt(row)))
+            if (f < ds.FieldCount() && ContainsNoCase(ds.StoreOf(f).textAt(row), needle))
                 return true;
         return false;
     }
 
 private:
-    bool contains(std::string_view text) const
-    {
-        const size_t n = size_t(m_needle.size());
-        if (text.size() < n)
-            return false;
-        const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-        const auto *end = p + (text.size() - n + 1);
-        const auto *needle = reinterpret_cast<const unsigned char *>(m_needle.constData());
-        const unsigned char first = needle[0];
-        auto rest = [&](const unsigned char *at) {
-            for (size_t k = 1; k < n; ++k)
-                if (fold(at[k]) != needle[k])
-                    return false;
-            return true;
-        };
-        if (first < 'a' || first > 'z') {
-            while (p < end) {
-                p = static_cast<const unsigned char *>(std::memchr(p, first, size_t(end - p)));
-                if (!p)
-                    return false;
-                if (rest(p))
-                    return true;
-                ++p;
-            }
-            return false;
-        }
-        const unsigned char upper = first - 32;
-        for (; p < end; ++p)
-            if ((*p == first || *p == upper) && rest(p))
-                return true;
-        return false;
-    }
-
     QByteArray m_needle;
     std::vector<int> m_fields;
 };
@@ -1657,21 +1654,14 @@ private:
 void clearFilter(TDataSet *ds, bool filtered)
 {
     TControlsOff off(ds);
-    ds->SetFiltered(false);
-    ds->SetFilterFunction({});
-    ds->SetFilter(QString());
-    ds->SetFiltered(filtered);
+    ds->SetFiltering(QString(), {}, filtered);
 }
 
 void applyMatcher(TDataSet *ds, std::shared_ptr<TTextMatcher> matcher)
 {
     TControlsOff off(ds);
-    if (!ds->Filter().isEmpty()) {
-        ds->SetFiltered(false);
-        ds->SetFilter(QString());
-    }
-    ds->SetFilterFunction([matcher](TDataSet &set) { return matcher->Accept(set); });
-    ds->SetFiltered(true);
+    ds->SetFiltering(
+        QString(), [matcher](TDataSet &set) { return matcher->Accept(set); }, true);
 }
 } // namespace
 

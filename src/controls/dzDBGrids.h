@@ -43,6 +43,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -166,7 +167,7 @@ public:
     // ---- editing
     // True switches editing off.
     void SetReadOnly(bool readOnly);
-    bool ReadOnly() const { return m_readOnly; }
+    bool ReadOnly() const;
     // A plain text editor for the column; whether the column can take the focus.
     void SetColumnFocusable(const QString &fieldName, bool focusable);
     bool ColumnFocusable(int column) const;
@@ -178,7 +179,8 @@ public:
     void RefreshCaptions();
 
     // ---- drawing
-    // Called for every painted cell; descendants call the inherited one first.
+    // Called for every painted cell; descendants set their colours, then call the inherited one
+    // last so the owner's hook has the final word.
     virtual void DrawCell(TCellDraw &cell);
     // A hook called from DrawCell (the owner's cell drawing).
     std::function<void(TCellDraw &)> OnDrawCell;
@@ -215,6 +217,8 @@ protected:
     virtual bool ViewKeyPress(QKeyEvent *event);
     // The layout id commands save under.
     virtual int SaveLayoutId() const { return Tag; }
+    // The view starts painting its cells (values may have changed since the last pass).
+    virtual void PaintStarted() {}
 
     // Shows why a command cannot run on the data: no data source, no data set, a closed set.
     bool CheckData() const;
@@ -257,7 +261,8 @@ private:
     QSet<QString> m_unfocusable;               // lower-case field names
     QSet<QString> m_plainEditors;              // lower-case field names
     QHash<QString, bool> m_buttonColumns;      // lower-case field name -> read-only
-    bool m_readOnly = true;
+    mutable std::vector<bool> m_buttonFlags;   // per column, from m_buttonColumns
+    mutable bool m_buttonFlagsValid = false;
     bool m_syncing = false;
 };
 
@@ -310,10 +315,6 @@ public:
     // Every row's text (or only the target field's column) in the colour named by the row's
     // colour field: a colour name or number; a value that names no colour is ignored.
     void SetRowTextColorField(const QString &colorField, const QString &targetField = QString());
-    // A row's text colour (invalid: unchanged).
-    std::function<QColor(int row)> RowTextColor;
-    // A cell's background from its value, such as a result code (invalid: unchanged).
-    std::function<QColor(TField *field, int row)> CellBackground;
 
 protected:
     bool HidesUnnamedColumns() const override { return true; }
@@ -322,9 +323,19 @@ protected:
     bool BatchNeedsOpenDataSet() const override { return true; }
     QString HtmlDoneQuestion(int recordCount) const override;
 
+    void PaintStarted() override;
+
 private:
+    void dropColorCache();
+    QColor rowTextColor(int row);
+
     QString m_colorField;
     QString m_colorTarget;
+    bool m_colorResolved = false; // the field indexes below match the names
+    int m_colorIndex = -1;
+    int m_colorTargetIndex = -1;
+    int m_colorRow = -1; // the row m_rowColor was read for
+    QColor m_rowColor;
 };
 
 // A list grid with the indicator and whole-row selection.

@@ -2,8 +2,8 @@
 
 #include "DataSetStore.h"
 #include "Database.h"
+#include "NumberFormat.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <numeric>
 
@@ -14,7 +14,6 @@ TField::TField(TDataSet *dataSet, const QString &name, TFieldType type, TFieldKi
     : m_dataSet(dataSet), m_name(name), m_type(type), m_kind(kind), m_index(index)
 {
     m_size = (type == TFieldType::String) ? DefaultStringSize : 0;
-    m_displayWidth = 75;
 }
 
 void TField::SetVisible(bool v)
@@ -149,18 +148,7 @@ QString TField::FormatValue(const QVariant &v) const
     case TFieldType::Date: return v.toDate().toString(m_displayFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : m_displayFormat);
     case TFieldType::DateTime:
         return v.toDateTime().toString(m_displayFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : m_displayFormat);
-    case TFieldType::Float: {
-        const double d = v.toDouble();
-        if (!m_displayFormat.isEmpty()) {
-            // "0.00", "#,##0.00": the digits after the point give the precision.
-            const qsizetype dot = m_displayFormat.indexOf(QLatin1Char('.'));
-            const int decimals = dot < 0 ? 0 : int(m_displayFormat.size() - dot - 1);
-            if (m_displayFormat.contains(QLatin1Char(',')))
-                return QLocale::c().toString(d, 'f', decimals);
-            return QString::number(d, 'f', decimals);
-        }
-        return QString::number(d, 'g', 15);
-    }
+    case TFieldType::Float: return NumberFormat::FormatNumber(v.toDouble(), m_displayFormat);
     case TFieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case TFieldType::Blob: return QStringLiteral("(BLOB)");
     default: return v.toString();
@@ -330,9 +318,13 @@ void TDataSet::checkBrowse(const char *)
 
 void TDataSet::EmptyTable()
 {
+    const TDataSetState before = m_state;
     clearRows();
     notifyReset();
     notifyCursor();
+    // An edit in progress is dropped with the rows; editors watching the state must hear of it.
+    if (m_state != before)
+        Q_EMIT StateChanged();
 }
 
 void TDataSet::clearRows()
@@ -344,6 +336,7 @@ void TDataSet::clearRows()
     m_storageRows = 0;
     m_base.clear();
     m_view.clear();
+    m_viewIndexValid = false;
     m_buffer.clear();
     m_cur = -1;
     m_eof = m_bof = true;
@@ -577,18 +570,40 @@ TBookmark TDataSet::Bookmark() const
     return currentStorageRow();
 }
 
+TBookmark TDataSet::BookmarkAt(int row) const
+{
+    if (row < 0 || row >= int(m_view.size()))
+        return -1;
+    return m_view[size_t(row)];
+}
+
+int TDataSet::viewIndexOf(TBookmark b) const
+{
+    if (b < 0 || b >= m_storageRows)
+        return -1;
+    // Walking bookmarks (batch updates, restoring a position) would otherwise search the rows
+    // once per record.
+    if (!m_viewIndexValid) {
+        m_viewIndex.assign(size_t(m_storageRows), -1);
+        for (size_t i = 0; i < m_view.size(); ++i)
+            m_viewIndex[m_view[i]] = int(i);
+        m_viewIndexValid = true;
+    }
+    return m_viewIndex[size_t(b)];
+}
+
 bool TDataSet::BookmarkValid(TBookmark b) const
 {
-    return b >= 0 && std::find(m_view.begin(), m_view.end(), quint32(b)) != m_view.end();
+    return viewIndexOf(b) >= 0;
 }
 
 void TDataSet::GotoBookmark(TBookmark b)
 {
     checkBrowse("GotoBookmark");
-    const auto it = std::find(m_view.begin(), m_view.end(), quint32(b));
-    if (b < 0 || it == m_view.end())
+    const int at = viewIndexOf(b);
+    if (at < 0)
         throw EDataSetError(QStringLiteral("书签所指的记录不存在"));
-    setCursor(int(it - m_view.begin()));
+    setCursor(at);
 }
 
 bool TDataSet::valuesMatch(qint64 row, const std::vector<int> &fields, const QVariantList &values,
@@ -749,6 +764,7 @@ void TDataSet::Post()
         if (m_disableCount == 0)
             Q_EMIT RowAboutToBeInserted(at);
         m_view.insert(m_view.begin() + at, quint32(row));
+        m_viewIndexValid = false;
         if (m_disableCount == 0)
             Q_EMIT RowInserted(at);
         else
@@ -802,6 +818,7 @@ void TDataSet::Delete()
     if (m_disableCount == 0)
         Q_EMIT RowAboutToBeRemoved(at);
     m_view.erase(m_view.begin() + at);
+    m_viewIndexValid = false;
     m_base.erase(std::find(m_base.begin(), m_base.end(), row));
     if (m_disableCount == 0)
         Q_EMIT RowRemoved(at);
@@ -848,6 +865,7 @@ bool TDataSet::CellIsNull(int row, int field) const
 qint64 TDataSet::MemoryUsage() const
 {
     qint64 bytes = qint64((m_base.capacity() + m_view.capacity()) * sizeof(quint32));
+    bytes += qint64(m_viewIndex.capacity() * sizeof(int));
     for (const auto &s : m_stores)
         bytes += s->memory();
     return bytes;
@@ -927,6 +945,18 @@ QList<std::pair<QString, bool>> ParseSortText(const QString &sort)
     return keys;
 }
 
+QString FormatSortText(const QList<std::pair<QString, bool>> &keys, bool explicitAscending)
+{
+    QStringList parts;
+    for (const auto &[name, desc] : keys) {
+        if (desc)
+            parts << name + QStringLiteral(" DESC");
+        else
+            parts << (explicitAscending ? name + QStringLiteral(" ASC") : name);
+    }
+    return parts.join(explicitAscending ? QStringLiteral(",") : QStringLiteral(", "));
+}
+
 void TDataSet::SetSort(const QString &sort)
 {
     std::vector<SortKey> keys;
@@ -999,6 +1029,7 @@ bool TDataSet::acceptRow(qint64 row)
 void TDataSet::rebuildView(bool keepCursor)
 {
     const qint64 current = keepCursor ? currentStorageRow() : -1;
+    m_viewIndexValid = false;
     if (m_filtered && (m_filterExpr || m_filterFunction)) {
         m_view.clear();
         m_view.reserve(m_base.size());
@@ -1055,6 +1086,28 @@ void TDataSet::SetFilterFunction(std::function<bool(TDataSet &)> accept)
 {
     m_filterFunction = std::move(accept);
     if (Active() && m_filtered) {
+        rebuildView(true);
+        notifyReset();
+        notifyCursor();
+    }
+}
+
+void TDataSet::SetFiltering(const QString &filter, std::function<bool(TDataSet &)> accept,
+                            bool filtered)
+{
+    std::unique_ptr<TFilterExpr> expr;
+    if (!filter.trimmed().isEmpty())
+        expr = TFilterExpr::Parse(filter, *this);
+    if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
+        Post();
+    const bool wasFiltering = m_filtered && (m_filterExpr || m_filterFunction);
+    const bool toggled = m_filtered != filtered;
+    m_filterExpr = std::move(expr);
+    m_filterText = filter;
+    m_filterFunction = std::move(accept);
+    m_filtered = filtered;
+    const bool filtering = m_filtered && (m_filterExpr || m_filterFunction);
+    if (Active() && (wasFiltering || filtering || toggled)) {
         rebuildView(true);
         notifyReset();
         notifyCursor();

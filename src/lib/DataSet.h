@@ -38,8 +38,15 @@ public:
     const QString &FieldName() const { return m_name; }
     QString DisplayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
     void SetDisplayLabel(const QString &label) { m_label = label; }
+    // The grid column width in pixels: the one given, or the grid's default.
     int DisplayWidth() const { return m_displayWidth; }
-    void SetDisplayWidth(int w) { m_displayWidth = w; }
+    void SetDisplayWidth(int w)
+    {
+        m_displayWidth = w;
+        m_displayWidthSet = true;
+    }
+    // False while the width is the default, so a printout may size the column by its type.
+    bool HasDisplayWidth() const { return m_displayWidthSet; }
     bool Visible() const { return m_visible; }
     void SetVisible(bool v);
     int Size() const { return m_size; }
@@ -101,7 +108,8 @@ private:
     TFieldKind m_kind;
     int m_index;
     int m_size = 0;
-    int m_displayWidth = 0;
+    int m_displayWidth = 75;
+    bool m_displayWidthSet = false;
     bool m_visible = true;
     bool m_readOnly = false;
     bool m_required = false;
@@ -159,6 +167,8 @@ public:
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
     TBookmark Bookmark() const;
+    // The bookmark of a visible row without moving there (-1 outside the rows).
+    TBookmark BookmarkAt(int row) const;
     bool BookmarkValid(TBookmark b) const;
     void GotoBookmark(TBookmark b);
     // Locates the first visible row whose fields ("A;B") equal the values.
@@ -191,6 +201,8 @@ public:
     // A row predicate applied together with the filter text (OnFilterRecord); the set is
     // positioned on the row being tested.
     void SetFilterFunction(std::function<bool(TDataSet &)> accept);
+    // Filter text, function and Filtered at once, with one rebuild of the rows.
+    void SetFiltering(const QString &filter, std::function<bool(TDataSet &)> accept, bool filtered);
 
     // ---- controls and hooks
     void DisableControls();
@@ -234,6 +246,7 @@ private:
     void checkBrowse(const char *operation);
     void setCursor(int index);
     void rebuildView(bool keepCursor);
+    int viewIndexOf(TBookmark b) const;
     void computeCalcFields(qint64 storageRow);
     void computeAllCalcFields();
     bool hasCalcFields() const;
@@ -253,6 +266,9 @@ private:
     qint64 m_storageRows = 0;
     std::vector<quint32> m_base; // live rows, in the order they were loaded or appended
     std::vector<quint32> m_view; // the rows shown: filtered and sorted
+    // Storage row -> index in m_view (-1: not shown), built on demand after m_view changes.
+    mutable std::vector<int> m_viewIndex;
+    mutable bool m_viewIndexValid = false;
     int m_cur = -1;
     bool m_eof = true;
     bool m_bof = true;
@@ -283,3 +299,6 @@ private:
 
 // Parses "A DESC, B ASC" into field names and directions; throws EDataSetError on bad text.
 QList<std::pair<QString, bool>> ParseSortText(const QString &sort);
+// The text ParseSortText reads: "A DESC, B"; with explicitAscending every key names its
+// direction and the keys are joined by "," alone ("A DESC,B ASC").
+QString FormatSortText(const QList<std::pair<QString, bool>> &keys, bool explicitAscending = false);

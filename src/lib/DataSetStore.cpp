@@ -52,16 +52,29 @@ void TDataSet::Store::reserve(qint64 n)
     }
 }
 
+namespace {
+// Shrinking copies the whole column, so it is worth it only when the slack is both a large share
+// of the column and a noticeable amount of memory; doubling growth alone leaves at most as much
+// slack as data.
+template<typename C> void shrinkIfSlack(C &c, size_t elementBytes)
+{
+    constexpr size_t MinSlackBytes = 256 * 1024;
+    const size_t slack = c.capacity() - c.size();
+    if (slack * 2 > c.size() && slack * elementBytes > MinSlackBytes)
+        c.shrink_to_fit();
+}
+} // namespace
+
 void TDataSet::Store::compact()
 {
-    nulls.shrink_to_fit();
-    i32.shrink_to_fit();
-    i64.shrink_to_fit();
-    dbl.shrink_to_fit();
-    offs.shrink_to_fit();
-    arena.shrink_to_fit();
-    blobs.shrink_to_fit();
-    vars.shrink_to_fit();
+    shrinkIfSlack(nulls, 1); // bits, counted generously
+    shrinkIfSlack(i32, sizeof(qint32));
+    shrinkIfSlack(i64, sizeof(qint64));
+    shrinkIfSlack(dbl, sizeof(double));
+    shrinkIfSlack(offs, sizeof(quint32));
+    shrinkIfSlack(arena, 1);
+    shrinkIfSlack(blobs, sizeof(QByteArray));
+    shrinkIfSlack(vars, sizeof(QVariant));
 }
 
 void TDataSet::Store::widen()
@@ -287,6 +300,44 @@ inline unsigned char fold(char c)
     const auto u = static_cast<unsigned char>(c);
     return (u >= 'A' && u <= 'Z') ? u + 32 : u;
 }
+} // namespace
+
+bool ContainsNoCase(std::string_view text, std::string_view needle)
+{
+    const size_t n = needle.size();
+    if (n == 0)
+        return true;
+    if (text.size() < n)
+        return false;
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *end = p + (text.size() - n + 1);
+    const unsigned char first = fold(needle[0]);
+    auto rest = [&](const unsigned char *at) {
+        for (size_t k = 1; k < n; ++k)
+            if (fold(char(at[k])) != fold(needle[k]))
+                return false;
+        return true;
+    };
+    // A first byte without a case (digits, CJK lead bytes) lets memchr skip ahead.
+    if (first < 'a' || first > 'z') {
+        while (p < end) {
+            p = static_cast<const unsigned char *>(std::memchr(p, first, size_t(end - p)));
+            if (!p)
+                return false;
+            if (rest(p))
+                return true;
+            ++p;
+        }
+        return false;
+    }
+    const unsigned char upper = first - 32;
+    for (; p < end; ++p)
+        if ((*p == first || *p == upper) && rest(p))
+            return true;
+    return false;
+}
+
+namespace {
 
 bool likeFrom(std::string_view t, size_t ti, std::string_view p, size_t pi)
 {
@@ -316,19 +367,7 @@ bool LikeMatch(std::string_view text, std::string_view pattern)
     // The usual "%word%" is a plain substring search.
     if (pattern.size() >= 2 && pattern.front() == '%' && pattern.back() == '%'
         && pattern.substr(1, pattern.size() - 2).find_first_of("%*") == std::string_view::npos) {
-        const std::string_view needle = pattern.substr(1, pattern.size() - 2);
-        if (needle.empty())
-            return true;
-        if (needle.size() > text.size())
-            return false;
-        for (size_t i = 0; i + needle.size() <= text.size(); ++i) {
-            size_t k = 0;
-            while (k < needle.size() && fold(text[i + k]) == fold(needle[k]))
-                ++k;
-            if (k == needle.size())
-                return true;
-        }
-        return false;
+        return ContainsNoCase(text, pattern.substr(1, pattern.size() - 2));
     }
     return likeFrom(text, 0, pattern, 0);
 }

@@ -86,3 +86,5 @@ int CompareTextNoCase(std::string_view a, std::string_view b);
 // Case-insensitive wildcard match: '%' and '*' match any run of characters (the recordset's
 // wildcards; '_' is an ordinary character there).
 bool LikeMatch(std::string_view text, std::string_view pattern);
+// Whether the needle occurs in the text, ASCII letters in any case; the needle is literal text.
+bool ContainsNoCase(std::string_view text, std::string_view needle);

@@ -76,9 +76,9 @@ void TSqlSet::RefreshAt(TField *keyField)
 TField *TSqlSet::AddField(TFieldType type, const QString &column, int size, bool visible,
                           const QString &label)
 {
-    TField *f = m_dataSet->AddField(type, column, size, visible, label);
-    f->SetDisplayWidth(75);
-    return f;
+    // The grid's width of 75 is the field's default; no width set here lets the printed layouts
+    // size the column by its type.
+    return m_dataSet->AddField(type, column, size, visible, label);
 }
 
 QList<TFieldCaption> TSqlSet::FieldCaptions(bool visibleOnly) const
@@ -245,9 +245,7 @@ TCustomWhere::TCustomWhere(QObject *parent) : TDzClientDataSet(parent) {}
 
 void TCustomWhere::Clear()
 {
-    if (!m_dataSet->Active())
-        m_dataSet->CreateTable();
-    m_dataSet->Cancel();
+    // CreateTable drops a pending edit along with the rows.
     m_dataSet->CreateTable();
     m_dataSet->Append();
 }

@@ -1,6 +1,7 @@
 #include "AutoLayout.h"
 
 #include "DataSet.h"
+#include "dzLib.h"
 
 #include <numeric>
 
@@ -12,20 +13,12 @@ constexpr double RowHeight = 6;
 constexpr double HeaderHeight = 7;
 constexpr double CharWidth = 1.75; // mm per half-width character at 9 pt
 
-int textColumns(const QString &text)
-{
-    int n = 0;
-    for (const QChar c : text)
-        n += c.unicode() >= 0x2E80 ? 2 : 1; // CJK characters take two columns
-    return n;
-}
-
-// A field's width in its grid (pixels on a 96 dpi screen) is the width the user gave its column;
-// the type decides only for a field without one. Never narrower than its title.
+// A field's width in its grid (pixels on a 96 dpi screen) is the width given to its column;
+// the type decides for a field without one. Never narrower than its title.
 double naturalWidth(const TField *f)
 {
     double mm = f->DisplayWidth() * 25.4 / 96;
-    if (f->DisplayWidth() <= 0) {
+    if (!f->HasDisplayWidth() || f->DisplayWidth() <= 0) {
         int chars = 0;
         switch (f->DataType()) {
         case TFieldType::Integer:
@@ -49,7 +42,7 @@ double naturalWidth(const TField *f)
         }
         mm = chars * CharWidth + 2;
     }
-    return qMax(mm, textColumns(f->DisplayLabel()) * CharWidth + 2);
+    return qMax(mm, AnsiByteLength(f->DisplayLabel()) * CharWidth + 2);
 }
 
 QString fieldRef(const QString &set, const TField *f)
@@ -213,7 +206,8 @@ TReportTemplate ListLayout(const TDataSet &rows, const TDataSet *criteria, const
     if (criteria) {
         // Only the criteria that were filled in; the function skips empty ones.
         const double top = title.isEmpty() ? 0 : 11;
-        TReportElement c = textElement(QRectF(0, top, width, 5), QStringLiteral("[Criteria('d1')]"));
+        TReportElement c =
+            textElement(QRectF(0, top, width, 5), QStringLiteral("[Criteria('d1')]"));
         c.canGrow = true;
         head.elements << c;
         head.height = top + 6;

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -381,6 +382,11 @@ void tst_DzCtrls::pickFills()
     // The shared pick lists come from the settings' store.
     const auto savedItems = PickListHooks::Items;
     const auto savedEdit = PickListHooks::Edit;
+    // A failing check returns early; the hooks must not keep pointing at this stack frame.
+    const auto restoreHooks = qScopeGuard([&] {
+        PickListHooks::Items = savedItems;
+        PickListHooks::Edit = savedEdit;
+    });
     QList<int> asked;
     PickListHooks::Items = [&](int no) {
         asked << no;
@@ -400,8 +406,6 @@ void tst_DzCtrls::pickFills()
     QCOMPARE(shift.Text(), QStringLiteral("中班"));
     QVERIFY(!EditPickList(&shift, plMonitor));
     QCOMPARE(asked, QList<int>({plShift, plShift}));
-    PickListHooks::Items = savedItems;
-    PickListHooks::Edit = savedEdit;
 }
 
 void tst_DzCtrls::commaText_data()

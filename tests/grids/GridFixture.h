@@ -3,11 +3,11 @@
 // modal dialog a command opens.
 
 #include "DataSet.h"
+#include "ModalDriver.h"
 #include "TestOperator.h"
+#include "dzDBGrids.h"
 #include "dzProj.h"
 
-#include <QApplication>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -68,13 +68,14 @@ inline void SetOperator(const QString &rights)
 }
 
 // Runs the action on the next modal dialog once it shows (the command waits in its exec()).
-inline void OnNextModal(std::function<void(QWidget *)> action)
+using ModalDriver::OnNextModal;
+
+// One of the two grids, by kind.
+inline std::unique_ptr<TCustomDzGrid> MakeGrid(bool dbGrid)
 {
-    QTimer::singleShot(0, qApp, [action] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w)
-            action(w);
-    });
+    if (dbGrid)
+        return std::make_unique<TdzDBGrid>();
+    return std::make_unique<TdzGridcx>();
 }
 
 // The values of a column, row by row, in the data set's current order.

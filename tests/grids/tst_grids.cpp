@@ -27,7 +27,6 @@ PD_DB_TEST
 using namespace GridFixture;
 
 namespace {
-const QString Denied = QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t");
 
 int syscolsRows(int id)
 {
@@ -81,13 +80,6 @@ void pressKey(TCustomDzGrid &grid, Qt::Key key)
 {
     QTest::keyClick(grid.View(), key);
 }
-// One of the two grids, by kind.
-std::unique_ptr<TCustomDzGrid> makeGrid(bool dbGrid)
-{
-    if (dbGrid)
-        return std::make_unique<TdzDBGrid>();
-    return std::make_unique<TdzGridcx>();
-}
 } // namespace
 
 class TestGrids : public QObject
@@ -139,6 +131,7 @@ private Q_SLOTS:
     void evenRowsCreamAndRowNumbersBoldForTheCurrentRecord();
     void rowTextColourFromFieldAndColourNames_data();
     void rowTextColourFromFieldAndColourNames();
+    void ownersCellColoursWinOverCreamRowsAndTheColourField();
     void unfocusableColumnsAreSteppedOverAndButtonColumnsRaiseTheirEvent();
     void readOnlyAndEditGridEditing();
     void refreshCaptionsTakesNewLabels();
@@ -193,7 +186,7 @@ void TestGrids::layoutTextListsEveryColumnInOrderAndRoundTrips()
     QCOMPARE(savedText(5), expected);
 
     for (bool dbGrid : {false, true}) {
-        std::unique_ptr<TCustomDzGrid> other = makeGrid(dbGrid);
+        std::unique_ptr<TCustomDzGrid> other = MakeGrid(dbGrid);
         other->SetDataSet(ds.get());
         QVERIFY(other->LoadLayout(5));
         QCOMPARE(other->Layout(), expected);
@@ -321,7 +314,7 @@ void TestGrids::saveLayoutNeedsRight10006()
     TScriptedPromptsGuard prompts;
     SetOperator(QStringLiteral(",10004,,10008,"));
     QVERIFY_THROWS_EXCEPTION(TAbort, grid.SaveLayoutClick());
-    QCOMPARE(prompts->texts(), QStringList({Denied.arg(10006)}));
+    QCOMPARE(prompts->texts(), QStringList({DeniedText(10006)}));
     QCOMPARE(syscolsRows(31), 0);
 
     SetOperator(QStringLiteral(",10006,"));
@@ -339,7 +332,7 @@ void TestGrids::columnChooserNeedsRight10008AndTogglesVisibility()
     TScriptedPromptsGuard prompts;
     SetOperator(QStringLiteral(",10006,"));
     QVERIFY_THROWS_EXCEPTION(TAbort, grid.PickColumnsClick());
-    QCOMPARE(prompts->texts(), QStringList({Denied.arg(10008)}));
+    QCOMPARE(prompts->texts(), QStringList({DeniedText(10008)}));
 
     SetOperator(QStringLiteral(",10008,"));
     grid.SetColumnVisible(grid.ColumnOfField("Qty"), false);
@@ -362,6 +355,7 @@ void TestGrids::columnChooserNeedsRight10008AndTogglesVisibility()
 
     OnNextModal([](QWidget *w) {
         auto *dlg = qobject_cast<TxVisibleFrm *>(w);
+        QVERIFY(dlg);
         dlg->Toggle(1);
         dlg->CancelBtn1->click();
     });
@@ -397,7 +391,7 @@ void TestGrids::exportsNeedRight10004AndWriteNothingWhenRefused()
     };
     QVERIFY_THROWS_EXCEPTION(TAbort, run());
     GridExport::SetDocumentOpener({});
-    QCOMPARE(prompts->texts(), QStringList({Denied.arg(10004)}));
+    QCOMPARE(prompts->texts(), QStringList({DeniedText(10004)}));
     QCOMPARE(opened, 0);
 }
 
@@ -421,7 +415,7 @@ void TestGrids::commandsOnMissingOrClosedDataSayWhy()
     QFETCH(QString, message);
     auto ds = MakeStandardSet();
     ds->Close();
-    std::unique_ptr<TCustomDzGrid> grid = makeGrid(dbGrid);
+    std::unique_ptr<TCustomDzGrid> grid = MakeGrid(dbGrid);
     if (withSet)
         grid->SetDataSet(ds.get());
     TScriptedPromptsGuard prompts;
@@ -660,7 +654,7 @@ void TestGrids::batchUpdateMessagesWithoutDataSetOrProcedure()
     QFETCH(bool, withSet);
     QFETCH(QString, message);
     auto ds = MakeStandardSet();
-    std::unique_ptr<TCustomDzGrid> grid = makeGrid(dbGrid);
+    std::unique_ptr<TCustomDzGrid> grid = MakeGrid(dbGrid);
     if (withSet)
         grid->SetDataSet(ds.get());
     TScriptedPromptsGuard prompts;
@@ -859,6 +853,40 @@ void TestGrids::rowTextColourFromFieldAndColourNames()
     other.Field = ds->FieldByName(QStringLiteral("Qty"));
     grid.DrawCell(other);
     QVERIFY(!other.TextColor.isValid());
+}
+
+void TestGrids::ownersCellColoursWinOverCreamRowsAndTheColourField()
+{
+    auto ds = MakeStandardSet();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("Code"))->SetValue(QStringLiteral("clRed"));
+    ds->Post();
+    TdzGridcx grid;
+    grid.SetDataSet(ds.get());
+    grid.SetRowTextColorField(QStringLiteral("Code"));
+    TField *name = ds->FieldByName(QStringLiteral("Name"));
+    grid.OnDrawCell = [name](TCellDraw &cell) {
+        if (cell.Field == name) {
+            cell.Background = Qt::yellow;
+            cell.TextColor = Qt::blue;
+        }
+    };
+    auto draw = [&](int row, const char *field) {
+        TCellDraw cell;
+        cell.Row = row;
+        cell.Field = ds->FieldByName(QLatin1String(field));
+        cell.Column = grid.ColumnOfField(QLatin1String(field));
+        grid.DrawCell(cell);
+        return cell;
+    };
+    // Row 0 is an even (cream) row whose colour field names red.
+    const TCellDraw owned = draw(0, "Name");
+    QCOMPARE(owned.Background, QColor(Qt::yellow));
+    QCOMPARE(owned.TextColor, QColor(Qt::blue));
+    const TCellDraw plain = draw(0, "Qty");
+    QCOMPARE(plain.Background, TdzGridcx::Cream());
+    QCOMPARE(plain.TextColor, QColor(255, 0, 0));
+    QVERIFY(!draw(1, "Qty").Background.isValid());
 }
 
 void TestGrids::unfocusableColumnsAreSteppedOverAndButtonColumnsRaiseTheirEvent()

@@ -3,6 +3,7 @@
 
 #include "DataSet.h"
 #include "DataSetModel.h"
+#include "ReportFormat.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -70,6 +71,9 @@ private Q_SLOTS:
     void disableControlsDefersSignals();
     void modelFollowsTheSet();
     void deleteAllOnEmptySetDoesNothing();
+    void emptyTableEndsAnEditAndSaysSo();
+    void floatDisplayFormatsReadAsInPrintouts_data();
+    void floatDisplayFormatsReadAsInPrintouts();
 };
 
 void TestDataSet::cursorWalksAndStops()
@@ -275,6 +279,26 @@ void TestDataSet::locateAndBookmarks()
     ds->Delete();
     QVERIFY(!ds->BookmarkValid(mark));
     QVERIFY_THROWS_EXCEPTION(EDataSetError, ds->GotoBookmark(mark));
+
+    // A row's bookmark read without moving there still finds it after rows come and go.
+    QCOMPARE(ds->BookmarkAt(-1), TBookmark(-1));
+    QCOMPARE(ds->BookmarkAt(ds->RecordCount()), TBookmark(-1));
+    const TBookmark third = ds->BookmarkAt(2);
+    const int thirdId = ds->FieldByName(QStringLiteral("Id"))->ValueAt(2).toInt();
+    ds->First();
+    ds->Insert();
+    ds->FieldByName(QStringLiteral("Id"))->SetValue(9);
+    ds->FieldByName(QStringLiteral("Code"))->SetValue(QStringLiteral("Z-99"));
+    ds->Post();
+    ds->GotoBookmark(third);
+    QCOMPARE(ds->FieldByName(QStringLiteral("Id"))->AsInteger(), thirdId);
+    ds->SetFilterFunction([thirdId](TDataSet &d) {
+        return d.FieldByName(QStringLiteral("Id"))->AsInteger() != thirdId;
+    });
+    ds->SetFiltered(true);
+    QVERIFY(!ds->BookmarkValid(third));
+    ds->SetFiltered(false);
+    QVERIFY(ds->BookmarkValid(third));
 }
 
 void TestDataSet::calculatedAndLookupFields()
@@ -364,6 +388,50 @@ void TestDataSet::modelFollowsTheSet()
     QCOMPARE(model.columnCount(), 6);
     ds->Close();
     QCOMPARE(model.rowCount(), 0);
+}
+
+void TestDataSet::emptyTableEndsAnEditAndSaysSo()
+{
+    auto ds = makeSet();
+    ds->Edit();
+    QSignalSpy states(ds.get(), &TDataSet::StateChanged);
+    ds->EmptyTable();
+    QCOMPARE(ds->State(), TDataSetState::Browse);
+    QCOMPARE(states.count(), 1);
+    ds->EmptyTable(); // no edit to end: nothing to tell
+    QCOMPARE(states.count(), 1);
+}
+
+void TestDataSet::floatDisplayFormatsReadAsInPrintouts_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fixed") << "0.00" << 12.5 << "12.50";
+    QTest::newRow("fixed, rounded zero has no sign") << "0.00" << -0.001 << "0.00";
+    QTest::newRow("grouped") << "#,##0.00" << 1234567.891 << "1,234,567.89";
+    QTest::newRow("optional decimals") << "0.##" << 2.5 << "2.5";
+    QTest::newRow("optional decimals, whole") << "0.##" << 3.0 << "3";
+    QTest::newRow("percent") << "0.0%" << 0.125 << "12.5%";
+    QTest::newRow("no format") << "" << 2.25 << "2.25";
+}
+
+// A Float field shows the same text in a grid as a report's Number cell with its format.
+void TestDataSet::floatDisplayFormatsReadAsInPrintouts()
+{
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    TDataSet ds;
+    TField *f = ds.AddField(TFieldType::Float, QStringLiteral("Amount"));
+    f->SetDisplayFormat(format);
+    ds.CreateTable();
+    ds.Append();
+    f->SetAsFloat(value);
+    ds.Post();
+    QCOMPARE(f->DisplayTextAt(0), text);
+    if (!format.isEmpty())
+        QCOMPARE(ReportFormat::Format(value, {TValueFormat::Number, format, false}), text);
 }
 
 void TestDataSet::deleteAllOnEmptySetDoesNothing()
