@@ -6,7 +6,6 @@
 #include "KeyValue.h"
 #include "Options.h"
 #include "PickCombos.h"
-#include "PickLists.h"
 #include "Rights.h"
 #include "a.h"
 #include "dzProj.h"
@@ -34,14 +33,10 @@ void registerOperators(TMain &main)
         PrepareCodeRight(op());
         return true;
     };
-    main.HasRight = [](int right) {
-        return op().HasRight(right);
-    };
 
     main.Register(QStringLiteral("OpenOperators"), [] {
         op().CheckRight(Rights::OperatorAdmin);
         TOperatorsFrm window(TaFrm::MainWindow());
-        window.RegisterModuleRights();
         window.exec();
     });
     main.Register(QStringLiteral("OpenCodeRights"), [] {
@@ -56,11 +51,11 @@ void registerOperators(TMain &main)
 QString pickListCaption(int listNo)
 {
     switch (listNo) {
-    case TPickListSet::ShiftKey:
+    case TOptions::ShiftKey:
         return QStringLiteral("班次");
-    case TPickListSet::ForemanKey:
+    case TOptions::ForemanKey:
         return QStringLiteral("班长");
-    case TPickListSet::SuccessorKey:
+    case TOptions::SuccessorKey:
         return QStringLiteral("接班人员");
     }
     return QString();
@@ -74,9 +69,6 @@ void registerSettings(TMain &main)
     };
     main.CreateOptions = [] {
         TOptions::Create();
-    };
-    main.CompanyName = [] {
-        return TCompany::Instance().CompanyName;
     };
     main.EditCompany = [](QWidget *parent) {
         TCompanyInfoFrm::EditCompany(TCompany::Instance(), false, parent);
@@ -108,7 +100,7 @@ void registerSettings(TMain &main)
         if (!TListItemEditFrm::Execute(pickListCaption(listNo), items, parent))
             return false;
         // The stored form quotes items that hold a comma, so no item is split in two.
-        TPickListSet::WritePickList(listNo, ListToCommaText(items));
+        TOptions::WritePickList(listNo, ListToCommaText(items));
         return true;
     };
 }

@@ -1,13 +1,13 @@
 #include "PickCombos.h"
 
-#include "PickLists.h"
+#include "Options.h"
 #include "dzComboBox.h"
 
 #include <utility>
 
 namespace PickListHooks {
 std::function<QStringList(int listNo)> Items = [](int listNo) {
-    return CommaTextToList(TPickListSet::ReadPickList(listNo));
+    return CommaTextToList(TOptions::ReadPickList(listNo));
 };
 std::function<bool(int listNo, QWidget *parent)> Edit;
 } // namespace PickListHooks

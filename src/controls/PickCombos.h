@@ -36,7 +36,7 @@ bool EditPickList(TdzComboBox *combo, int listNo, QWidget *parent = nullptr);
 QStringList CommaTextToList(const QString &text);
 QString ListToCommaText(const QStringList &items);
 
-// Where the pick lists come from. Items reads the settings' option rows (TPickListSet) unless
+// Where the pick lists come from. Items reads the settings' option rows (TOptions) unless
 // replaced; Edit is installed by the module that owns the list-item editor.
 namespace PickListHooks {
 // The items stored under a list number.

@@ -76,6 +76,10 @@ public:
                 const TxDBParameters &blobs = {});
     void Execute(const QString &sql, const TDBParameters &params = {},
                  const TxDBParameters &blobs = {});
+    // Runs the update; when it changed no row, runs the insert with the same parameters. Returns
+    // the rows affected by the statement that ran last.
+    int UpdateOrInsert(const QString &updateSql, const QString &insertSql,
+                       const TDBParameters &params, const TxDBParameters &blobs = {});
     // A prepared command for the statement; the caller owns it.
     std::unique_ptr<TRawQuery> CreateCommand(const QString &sql);
 

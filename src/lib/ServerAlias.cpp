@@ -24,24 +24,33 @@ bool ServerAlias::Lookup(const QString &server, QString *host, int *port)
 {
     if (!TIniFile::IsValidKey(server))
         return false;
-    TIniFile ini(Paths::AliasFile());
-    if (!ini.ValueExists(Section, server))
+    // One read of the file: a value that is present never holds a line break.
+    const QString missing = QStringLiteral("\n");
+    const QString stored = TIniFile(Paths::AliasFile()).ReadString(Section, server, missing);
+    if (stored == missing)
         return false;
-    const QString value = ini.ReadString(Section, server).trimmed();
+    const QString value = stored.trimmed();
     const qsizetype comma = value.lastIndexOf(QLatin1Char(','));
     const QString hostText = (comma < 0 ? value : value.left(comma)).trimmed();
     if (hostText.isEmpty())
         return false;
     int portValue = -1;
-    if (comma >= 0) {
-        bool ok = false;
-        portValue = value.mid(comma + 1).trimmed().toInt(&ok);
-        if (!ok || portValue <= 0 || portValue > 65535)
-            return false;
-    }
+    if (comma >= 0 && !ParsePort(value.mid(comma + 1), &portValue))
+        return false;
     if (host)
         *host = hostText;
     if (port && portValue > 0)
         *port = portValue;
+    return true;
+}
+
+bool ServerAlias::ParsePort(const QString &text, int *port)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value <= 0 || value > 65535)
+        return false;
+    if (port)
+        *port = value;
     return true;
 }

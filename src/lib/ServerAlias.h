@@ -15,4 +15,7 @@ void Set(const QString &server, const QString &portText, bool remove);
 // (otherwise *port is left as it is); false when there is no usable alias. Either pointer may be
 // null.
 bool Lookup(const QString &server, QString *host, int *port);
+// A port number as typed or stored: decimal digits (blanks around them ignored) from 1 to 65535.
+// Sets *port only on success.
+bool ParsePort(const QString &text, int *port);
 } // namespace ServerAlias

@@ -2,6 +2,8 @@
 
 #include "dzProj.h"
 
+#include <QHash>
+
 namespace {
 bool flag(const TRawQuery &q, int column)
 {
@@ -36,31 +38,38 @@ TCodeRightSet::TCodeRightSet(QObject *parent)
     NotesFld = add(TFieldType::String, "Notes", 200);
 }
 
-TCodeRightList TCodeRightSet::LoadAll()
+namespace {
+// The records of every operator but "sa", or of the one named by loginId when it is not null.
+TCodeRightList loadRights(const QString *loginId)
 {
     TDatabase &db = TDatabase::Instance();
-    TCodeRightList list;
-    {
-        auto q =
-            db.CreateCommand(QStringLiteral("select LoginId from operator where LoginId<>'sa'"));
+    const auto run = [&](const QString &sql) {
+        auto q = db.CreateCommand(sql);
+        if (loginId)
+            q->Bind(QStringLiteral("LoginId"), *loginId);
         q->Exec();
+        return q;
+    };
+    TCodeRightList list;
+    QHash<QString, qsizetype> index;
+    {
+        auto q = run(QStringLiteral("select LoginId from operator where LoginId<>'sa'") +
+                     (loginId ? QStringLiteral(" and LoginId=:LoginId") : QString()));
         while (q->Next()) {
             TCodeRightData r;
             r.LoginId = text(*q, 0);
+            index.insert(r.LoginId, list.size());
             list << r;
         }
     }
-    const auto find = [&list](const QString &loginId) -> TCodeRightData * {
-        for (TCodeRightData &r : list)
-            if (r.LoginId == loginId)
-                return &r;
-        return nullptr;
+    const auto find = [&](const QString &id) -> TCodeRightData * {
+        const auto it = index.constFind(id);
+        return it == index.cend() ? nullptr : &list[*it];
     };
     {
-        auto q = db.CreateCommand(
-            QStringLiteral("select LoginId, IsFree, Prefix, ValueVisible, PartnoVisible, "
-                           "FactoryVisible, DayEdit, ChangeHint from coderight"));
-        q->Exec();
+        auto q = run(QStringLiteral("select LoginId, IsFree, Prefix, ValueVisible, PartnoVisible, "
+                                    "FactoryVisible, DayEdit, ChangeHint from coderight") +
+                     (loginId ? QStringLiteral(" where LoginId=:LoginId") : QString()));
         while (q->Next()) {
             TCodeRightData *r = find(text(*q, 0));
             if (!r)
@@ -75,10 +84,11 @@ TCodeRightList TCodeRightSet::LoadAll()
         }
     }
     {
-        auto q = db.CreateCommand(
-            QStringLiteral("select r.OperatorId, r.DeptId, d.Code, d.Name from deptrights r "
-                           "inner join department d on r.DeptId=d.Id order by r.Id"));
-        q->Exec();
+        auto q =
+            run(QStringLiteral("select r.OperatorId, r.DeptId, d.Code, d.Name from deptrights r "
+                               "inner join department d on r.DeptId=d.Id") +
+                (loginId ? QStringLiteral(" where r.OperatorId=:LoginId") : QString()) +
+                QStringLiteral(" order by r.Id"));
         while (q->Next()) {
             TCodeRightData *r = find(text(*q, 0));
             if (!r)
@@ -91,6 +101,20 @@ TCodeRightList TCodeRightSet::LoadAll()
         }
     }
     return list;
+}
+} // namespace
+
+TCodeRightList TCodeRightSet::LoadAll()
+{
+    return loadRights(nullptr);
+}
+
+std::optional<TCodeRightData> TCodeRightSet::LoadOne(const QString &loginId)
+{
+    TCodeRightList list = loadRights(&loginId);
+    if (list.isEmpty())
+        return std::nullopt;
+    return list.first();
 }
 
 void TCodeRightSet::SaveAll(const TCodeRightList &rights)
@@ -139,10 +163,7 @@ void PrepareCodeRight(const dzProj::TOperator &op)
     const bool sa = op.IsSa();
     r.IsFree = r.ValueVisible = r.PartnoVisible = r.FactoryVisible = r.DayEdit = sa;
     r.ChangeHint = false;
-    for (const TCodeRightData &stored : TCodeRightSet::LoadAll())
-        if (stored.LoginId == op.LoginId) {
-            r = stored;
-            break;
-        }
+    if (std::optional<TCodeRightData> stored = TCodeRightSet::LoadOne(op.LoginId))
+        r = *stored;
     CurrentCodeRight() = r;
 }

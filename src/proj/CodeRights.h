@@ -6,6 +6,8 @@
 #include "DeptData.h"
 #include "QuerySet.h"
 
+#include <optional>
+
 namespace dzProj {
 class TOperator;
 }
@@ -44,6 +46,9 @@ public:
     // One record per operator other than "sa", in table order: unrestricted columns empty and
     // every flag off unless a stored restriction fills it, with its departments.
     static TCodeRightList LoadAll();
+    // The record of that operator alone, as LoadAll would give it; none for "sa" or an unknown
+    // login.
+    static std::optional<TCodeRightData> LoadOne(const QString &loginId);
     // Replaces every stored restriction by these, in one transaction; on an error nothing is
     // changed and the error is raised again.
     static void SaveAll(const TCodeRightList &rights);

@@ -42,36 +42,24 @@ void TCompany::LoadCompany()
 
 void TCompany::SaveCompany()
 {
-    TDatabase &db = TDatabase::Instance();
-    int rows = 0;
-    {
-        auto q = db.CreateCommand(QStringLiteral("select 1 from Company where Id=:Id"));
-        q->Bind(QStringLiteral("Id"), Id);
-        q->Exec();
-        while (q->Next())
-            ++rows;
-    }
-    const TDBParameters params{
-        DBParam(QStringLiteral("CompanyName"), CompanyName),
-        DBParam(QStringLiteral("Manager"), Manager),
-        DBParam(QStringLiteral("Tel"), Tel),
-        DBParam(QStringLiteral("Fax"), Fax),
-        DBParam(QStringLiteral("Address"), Address),
-        DBParam(QStringLiteral("Zip"), Zip),
-        DBParam(QStringLiteral("Profile"), Profile),
-        DBParam(QStringLiteral("Updated"), Updated),
-        DBParam(QStringLiteral("Id"), Id),
-    };
-    if (rows == 1)
-        db.ExecSQL(QStringLiteral("update Company set CompanyName=:CompanyName,Manager=:Manager,"
-                                  "Tel=:Tel,Fax=:Fax,Address=:Address,Zip=:Zip,Profile=:Profile,"
-                                  "Updated=:Updated where Id=:Id"),
-                   params);
-    else
-        db.ExecSQL(QStringLiteral("insert into Company(Id,CompanyName,Manager,Tel,Fax,Address,Zip,"
-                                  "Profile,Updated)values(:Id,:CompanyName,:Manager,:Tel,:Fax,"
-                                  ":Address,:Zip,:Profile,:Updated)"),
-                   params);
+    TDatabase::Instance().UpdateOrInsert(
+        QStringLiteral("update Company set CompanyName=:CompanyName,Manager=:Manager,Tel=:Tel,"
+                       "Fax=:Fax,Address=:Address,Zip=:Zip,Profile=:Profile,Updated=:Updated "
+                       "where Id=:Id"),
+        QStringLiteral("insert into Company(Id,CompanyName,Manager,Tel,Fax,Address,Zip,Profile,"
+                       "Updated)values(:Id,:CompanyName,:Manager,:Tel,:Fax,:Address,:Zip,:Profile,"
+                       ":Updated)"),
+        {
+            DBParam(QStringLiteral("CompanyName"), CompanyName),
+            DBParam(QStringLiteral("Manager"), Manager),
+            DBParam(QStringLiteral("Tel"), Tel),
+            DBParam(QStringLiteral("Fax"), Fax),
+            DBParam(QStringLiteral("Address"), Address),
+            DBParam(QStringLiteral("Zip"), Zip),
+            DBParam(QStringLiteral("Profile"), Profile),
+            DBParam(QStringLiteral("Updated"), Updated),
+            DBParam(QStringLiteral("Id"), Id),
+        });
 }
 
 bool TCompany::CompanyKnown() const

@@ -50,6 +50,8 @@ TConfiger::TConfiger(const QString &fileName)
 
 void TConfiger::read()
 {
+    // One read of the file for all the keys; the group writes nothing when nothing changed.
+    m_ini.BeginUpdate();
     m_fileDamaged = m_ini.Damaged();
     mssqlServer = m_ini.ReadString(DbSection, QStringLiteral("mssqlServer"));
     mssqlPort = m_ini.ReadInteger(DbSection, QStringLiteral("mssqlPort"), DefaultPort);
@@ -66,6 +68,7 @@ void TConfiger::read()
     if (providerIdx < ProviderPostgres || providerIdx > ProviderDip)
         providerIdx = ProviderSQLite;
     defaultCon = m_ini.ReadBool(DbSection, QStringLiteral("defaultCon"), true);
+    m_ini.EndUpdate();
 }
 
 bool TConfiger::Save()
@@ -198,12 +201,8 @@ QString TConfiger::QueryDip(const QString &url, const QString &user)
     const QString server = lines.at(0).trimmed();
     const QString portText = lines.at(1).trimmed();
     int port = 0;
-    if (!portText.isEmpty()) {
-        bool ok = false;
-        port = portText.toInt(&ok);
-        if (!ok || port <= 0 || port > 65535)
-            return QString();
-    }
+    if (!portText.isEmpty() && !ServerAlias::ParsePort(portText, &port))
+        return QString();
     ServerAlias::Set(server, portText, false);
     return PostgresConnectionString(server, lines.at(4), lines.at(2), lines.at(3), port);
 }

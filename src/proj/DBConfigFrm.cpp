@@ -1,6 +1,7 @@
 #include "DBConfigFrm.h"
 
 #include "Prompts.h"
+#include "ServerAlias.h"
 #include "dzLib.h"
 
 #include <QApplication>
@@ -199,9 +200,8 @@ void TDBConfigFrm::chooseFile()
 
 bool TDBConfigFrm::SaveSettings()
 {
-    bool ok = false;
-    const int port = mssqlPortEdit1->text().trimmed().toInt(&ok);
-    if (!ok || port <= 0 || port > 65535) {
+    int port = 0;
+    if (!ServerAlias::ParsePort(mssqlPortEdit1->text(), &port)) {
         ShowInfo(QStringLiteral("端口必须是1到65535之间的整数."));
         if (mssqlPortEdit1->isVisible())
             mssqlPortEdit1->setFocus();

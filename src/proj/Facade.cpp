@@ -1,6 +1,7 @@
 #include "Facade.h"
 
-#include "dzLib.h"
+#include "Company.h"
+#include "Rights.h"
 #include "dzProj.h"
 
 #include <QMdiArea>
@@ -9,8 +10,6 @@
 
 namespace {
 TMain *s_instance = nullptr;
-
-constexpr int CompanyInfoRight = 10000;
 } // namespace
 
 TMain::TMain(QObject *owner)
@@ -65,16 +64,10 @@ QWidget *TMain::ShowChild(QWidget *window)
     return window;
 }
 
-bool TMain::CompanyNameMissing(const QString &name)
+bool TMain::CompanyInfoDue()
 {
-    return AnsiByteLength(name) <= 7;
-}
-
-bool TMain::CompanyInfoDue() const
-{
-    if (!HasRight || !HasRight(CompanyInfoRight))
-        return false;
-    return CompanyNameMissing(CompanyName ? CompanyName() : QString());
+    return dzProj::CurrentOperator().HasRight(Rights::CompanyInfo) &&
+           !TCompany::Instance().CompanyKnown();
 }
 
 void TMain::Register(const QString &operation, TOpener opener)

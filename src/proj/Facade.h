@@ -5,7 +5,7 @@
 //
 // Each module fills its slots when it is linked in. A slot nobody has filled yet does nothing,
 // and where a step must answer, the empty slot gives the answer that lets the program go on: the
-// login succeeds (so the empty main window shows), no right is held, no prompt is due.
+// login succeeds (so the empty main window shows), no prompt is due.
 
 #include <QHash>
 #include <QObject>
@@ -52,16 +52,11 @@ public:
     QWidget *ShowChild(QWidget *window);
 
     // ---- After the main window shows -------------------------------------------------------
-    std::function<bool(int right)> HasRight; // the current operator's rights
-    std::function<QString()> CompanyName;    // the stored company name
     std::function<void(QWidget *parent)> EditCompany;
     std::function<bool()> DailyTipPrompt; // key-value entry 1
     std::function<void(QWidget *parent)> ShowTipOfDay;
-    // The company information counts as missing when its name is at most 7 bytes long in the
-    // legacy code page (empty, or up to three Chinese characters).
-    static bool CompanyNameMissing(const QString &name);
-    // The operator may set the company information (right 10000) and it is missing.
-    bool CompanyInfoDue() const;
+    // The current operator may set the company information and the company is not known yet.
+    static bool CompanyInfoDue();
 
     // ---- Shutdown --------------------------------------------------------------------------
     std::function<bool()> FeedbackPrompt; // key-value entry 0

@@ -37,11 +37,11 @@ void TKeyValue2::locate(int key)
         Open();
     if (DataSet()->Locate(KeyIdName, key))
         return;
-    DataSet()->Close();
     Db().ExecSQL(QStringLiteral("insert into keyvalue(KeyId) values (:KeyId)"),
                  {DBParam(KeyIdName, key)});
-    Open();
-    DataSet()->Locate(KeyIdName, key);
+    // A fresh database misses many entries at once; the new row is added here rather than by
+    // reading the whole table again.
+    MirrorAppend({{KeyIdName, key}});
 }
 
 int TKeyValue2::ReadInt(int key)
@@ -79,29 +79,25 @@ void TKeyValue2::WriteBool(int key, bool value)
 
 void TKeyValue2::writeEntry(int key, const QString &vstr, int vint, double vfloat, bool vbool)
 {
-    locate(key);
-    const TDBParameters params{DBParam(QStringLiteral("Vstr"), vstr),
-                               DBParam(QStringLiteral("Vint"), vint),
-                               DBParam(QStringLiteral("Vfloat"), vfloat),
-                               DBParam(QStringLiteral("Vbool"), vbool), DBParam(KeyIdName, key)};
-    int rows = Db().ExecSQL(QStringLiteral("update keyvalue set Vstr=:Vstr, Vint=:Vint, "
-                                           "Vfloat=:Vfloat, Vbool=:Vbool where KeyId=:KeyId"),
-                            params);
-    if (rows == 0)
-        rows = Db().ExecSQL(QStringLiteral("insert into keyvalue(Vstr, Vint, Vfloat, Vbool, KeyId)"
-                                           "values(:Vstr, :Vint, :Vfloat, :Vbool, :KeyId)"),
-                            params);
-    if (rows != 1)
+    if (!Active())
+        Open();
+    QVariantMap values{{QStringLiteral("Vstr"), vstr},
+                       {QStringLiteral("Vint"), vint},
+                       {QStringLiteral("Vfloat"), vfloat},
+                       {QStringLiteral("Vbool"), vbool}};
+    // The insert also covers a row another workstation removed after this one read the table.
+    Db().UpdateOrInsert(QStringLiteral("update keyvalue set Vstr=:Vstr, Vint=:Vint, "
+                                       "Vfloat=:Vfloat, Vbool=:Vbool where KeyId=:KeyId"),
+                        QStringLiteral("insert into keyvalue(Vstr, Vint, Vfloat, Vbool, KeyId) "
+                                       "values(:Vstr, :Vint, :Vfloat, :Vbool, :KeyId)"),
+                        {DBParam(QStringLiteral("Vstr"), vstr),
+                         DBParam(QStringLiteral("Vint"), vint),
+                         DBParam(QStringLiteral("Vfloat"), vfloat),
+                         DBParam(QStringLiteral("Vbool"), vbool), DBParam(KeyIdName, key)});
+    if (MirrorUpdate(KeyIdName, key, values))
         return;
-    // Another row may have been located meanwhile; move back to this entry.
-    if (!DataSet()->Locate(KeyIdName, key))
-        return;
-    DataSet()->Edit();
-    VstrField->SetValue(vstr);
-    VintField->SetValue(vint);
-    VfloatField->SetValue(vfloat);
-    VboolField->SetAsBoolean(vbool);
-    DataSet()->Post();
+    values.insert(KeyIdName, key);
+    MirrorAppend(values);
 }
 
 int TKeyValue2::ReadIntDefault(int key, int defaultValue)
@@ -127,24 +123,16 @@ QString TKeyValue2::ReadStrDefault(int key, const QString &defaultValue)
 
 bool TKeyValue2::WriteIntOnly(int key, int value)
 {
-    TDatabase &db = TDatabase::Instance();
-    const TDBParameters params{DBParam(QStringLiteral("Vint"), value), DBParam(KeyIdName, key)};
-    int rows =
-        db.ExecSQL(QStringLiteral("update keyvalue set Vint=:Vint where KeyId=:KeyId"), params);
-    if (rows == 0)
-        rows = db.ExecSQL(QStringLiteral("insert into keyvalue(Vint,KeyId)values(:Vint,:KeyId)"),
-                          params);
-    return rows == 1;
+    return TDatabase::Instance().UpdateOrInsert(
+               QStringLiteral("update keyvalue set Vint=:Vint where KeyId=:KeyId"),
+               QStringLiteral("insert into keyvalue(Vint,KeyId)values(:Vint,:KeyId)"),
+               {DBParam(QStringLiteral("Vint"), value), DBParam(KeyIdName, key)}) == 1;
 }
 
 bool TKeyValue2::WriteStrOnly(int key, const QString &text)
 {
-    TDatabase &db = TDatabase::Instance();
-    const TDBParameters params{DBParam(QStringLiteral("Vstr"), text), DBParam(KeyIdName, key)};
-    int rows =
-        db.ExecSQL(QStringLiteral("update keyvalue set Vstr=:Vstr where KeyId=:KeyId"), params);
-    if (rows == 0)
-        rows = db.ExecSQL(QStringLiteral("insert into keyvalue(Vstr,KeyId)values(:Vstr,:KeyId)"),
-                          params);
-    return rows == 1;
+    return TDatabase::Instance().UpdateOrInsert(
+               QStringLiteral("update keyvalue set Vstr=:Vstr where KeyId=:KeyId"),
+               QStringLiteral("insert into keyvalue(Vstr,KeyId)values(:Vstr,:KeyId)"),
+               {DBParam(QStringLiteral("Vstr"), text), DBParam(KeyIdName, key)}) == 1;
 }

@@ -81,3 +81,14 @@ QStringList TOperatorSet::LoginIds() const
         ids << UserIdField->ValueAt(row).toString();
     return ids;
 }
+
+QStringList TOperatorSet::QueryLoginIds()
+{
+    auto q = TDatabase::Instance().CreateCommand(
+        QStringLiteral("select LoginId from operator where LoginId<>'sa'"));
+    q->Exec();
+    QStringList ids;
+    while (q->Next())
+        ids << q->Value(0).toString();
+    return ids;
+}

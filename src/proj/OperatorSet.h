@@ -32,4 +32,6 @@ public:
 
     // The login names in row order.
     QStringList LoginIds() const;
+    // The same names straight from the table, for lists that need nothing else of the operators.
+    static QStringList QueryLoginIds();
 };

@@ -1,29 +1,8 @@
 #include "PickLists.h"
 
-namespace {
-const QString KeyName = QStringLiteral("Key");
-}
+namespace PickLists {
 
-TPickListSet::TPickListSet(QObject *parent)
-    : TRecordSet(parent)
-{
-    KeyField = AddField(TFieldType::Integer, KeyName, -1, true, QString());
-    LabelField = AddField(TFieldType::String, QStringLiteral("Label"), 50, true, QString());
-    ListField = AddField(TFieldType::Memo, QStringLiteral("List"), -1, true, QString());
-}
-
-TPickListSet &TPickListSet::Instance()
-{
-    static TPickListSet *instance = [] {
-        auto *set = new TPickListSet(&TDatabase::Instance());
-        QObject::connect(&TDatabase::Instance(), &TDatabase::ConnectionChanged, set,
-                         [set] { set->DataSet()->Close(); });
-        return set;
-    }();
-    return *instance;
-}
-
-const QList<TPickListGroup> &TPickListSet::Groups()
+const QList<TPickListGroup> &Groups()
 {
     static const QList<TPickListGroup> groups{
         {QStringLiteral("设备台账"),
@@ -51,7 +30,7 @@ const QList<TPickListGroup> &TPickListSet::Groups()
     return groups;
 }
 
-QStringList TPickListSet::SplitLines(const QString &text)
+QStringList SplitLines(const QString &text)
 {
     if (text.isEmpty())
         return {};
@@ -63,62 +42,9 @@ QStringList TPickListSet::SplitLines(const QString &text)
     return lines;
 }
 
-QString TPickListSet::JoinLines(const QStringList &items)
+QString JoinLines(const QStringList &items)
 {
     return items.join(QLatin1String("\r\n"));
 }
 
-void TPickListSet::Open()
-{
-    OpenSql(QStringLiteral("select * from options order by Key"));
-}
-
-int TPickListSet::Count()
-{
-    if (!Active())
-        Open();
-    return RecordCount();
-}
-
-void TPickListSet::SetCount(int n)
-{
-    Count();
-    for (int key = 0; key < n; ++key) {
-        if (DataSet()->Locate(KeyName, key))
-            continue;
-        Db().ExecSQL(QStringLiteral("insert into options(Key, List) values (:Key, :List)"),
-                     {DBParam(KeyName, key), DBParam(QStringLiteral("List"), QVariant())});
-        MirrorAppend({{KeyName, key}});
-    }
-}
-
-QString TPickListSet::ReadPickList(int key, bool *found)
-{
-    auto q = TDatabase::Instance().CreateCommand(
-        QStringLiteral("select Key, Label, List from options where Key=:Key"));
-    q->Bind(KeyName, key);
-    q->Exec();
-    QString text;
-    int rows = 0;
-    while (q->Next()) {
-        if (rows++ == 0 && !q->IsNull(2))
-            text = q->Value(2).toString();
-    }
-    if (found)
-        *found = rows == 1;
-    return text;
-}
-
-bool TPickListSet::WritePickList(int key, const QString &text)
-{
-    TDatabase &db = TDatabase::Instance();
-    const TDBParameters params{DBParam(QStringLiteral("Label"), QStringLiteral(" ")),
-                               DBParam(QStringLiteral("List"), text), DBParam(KeyName, key)};
-    int rows = db.ExecSQL(
-        QStringLiteral("update options set Label=:Label, List=:List where Key=:Key"), params);
-    if (rows == 0)
-        rows = db.ExecSQL(
-            QStringLiteral("insert into options(Label, List, Key)values(:Label, :List, :Key)"),
-            params);
-    return rows == 1;
-}
+} // namespace PickLists

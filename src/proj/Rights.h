@@ -12,10 +12,9 @@ struct TRightEntry
 };
 
 namespace Rights {
-// The rights of the business modules, in the order the operator editor lists them; the main
-// window registers these into the editor before showing it.
+// The rights of the business modules, in the order the operator editor lists them.
 const QList<TRightEntry> &ModuleRights();
-// The system rights, which the operator window appends after the module rights when it shows.
+// The system rights, which the operator editor lists after the module rights.
 const QList<TRightEntry> &SystemRights();
 
 // ",n,": the form a granted number takes in an operator's rights text.

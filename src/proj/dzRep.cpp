@@ -23,14 +23,20 @@ TRep::TDesigner &designer()
     return d;
 }
 
-// Runs an update or insert of report that binds :Id and the design as the blob :Fr3File.
-void writeDesign(const QString &sql, int id, const TReportTemplate &report)
+// Stores the design as the blob :Fr3File of the template :Id; with an insert statement, a row
+// that vanished is recreated.
+void writeDesign(int id, const TReportTemplate &report, const QString &insertSql = QString())
 {
     QByteArray design = report.ToJson();
     QBuffer stream(&design);
     stream.open(QIODevice::ReadOnly);
-    TDatabase::Instance().ExecSQL(sql, {DBParam(QStringLiteral("Id"), id)},
-                                  {BlobParam(QStringLiteral("Fr3File"), &stream)});
+    const QString update = QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id");
+    const TDBParameters params{DBParam(QStringLiteral("Id"), id)};
+    const TxDBParameters blobs{BlobParam(QStringLiteral("Fr3File"), &stream)};
+    if (insertSql.isEmpty())
+        TDatabase::Instance().ExecSQL(update, params, blobs);
+    else
+        TDatabase::Instance().UpdateOrInsert(update, insertSql, params, blobs);
 }
 
 } // namespace
@@ -136,15 +142,8 @@ void TRep::LoadTemplate(int id)
 
 void TRep::SaveTemplate()
 {
-    TDatabase &db = TDatabase::Instance();
-    TTransaction transaction(db);
-    const bool exists = db.Scalar(QStringLiteral("select 1 from report where Id=:Id"),
-                                  {DBParam(QStringLiteral("Id"), m_templateId)})
-                            .isValid();
-    writeDesign(exists ? QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id")
-                       : QStringLiteral("insert into report (Fr3File,Id)values(:Fr3File,:Id)"),
-                m_templateId, m_engine.Template());
-    transaction.commit();
+    writeDesign(m_templateId, m_engine.Template(),
+                QStringLiteral("insert into report (Fr3File,Id)values(:Fr3File,:Id)"));
 }
 
 void TRep::ImportTemplate(const QString &fileName)
@@ -206,7 +205,7 @@ void TRep::RenameTemplate(int id, const QString &title)
 
 void TRep::StoreDesign(int id, const TReportTemplate &report)
 {
-    writeDesign(QStringLiteral("update report set Fr3File=:Fr3File where Id=:Id"), id, report);
+    writeDesign(id, report);
 }
 
 void TRep::SetPreviewRunner(TPreviewRunner runner)

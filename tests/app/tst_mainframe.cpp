@@ -143,34 +143,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("rights");
         QTest::addColumn<QString>("refusal"); // empty: the command runs
-        const QString denied = QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(%1).");
         // ",10," must not grant right 0, nor ",1000," right 10000.
         QTest::newRow("公司信息") << "miCompany1"
                                   << "EditCompany"
-                                  << ",1000," << denied.arg(10000);
+                                  << ",1000," << DeniedText(10000);
         QTest::newRow("公司信息 granted") << "miCompany1"
                                           << "EditCompany"
                                           << ",10000,"
                                           << "";
         QTest::newRow("操作员及权限") << "N38"
                                       << "OpenOperators"
-                                      << ",10000," << denied.arg(100001);
+                                      << ",10000," << DeniedText(100001);
         QTest::newRow("设备权限控制设置") << "N36"
                                           << "OpenCodeRights"
-                                          << ",1," << denied.arg(110);
+                                          << ",1," << DeniedText(110);
         QTest::newRow("初始化数据") << "N39"
                                     << "OpenDataClear"
-                                    << ",10," << denied.arg(0);
+                                    << ",10," << DeniedText(0);
         QTest::newRow("初始化数据 granted") << "N39"
                                             << "OpenDataClear"
                                             << ",0,"
                                             << "";
         QTest::newRow("自动备份与恢复") << "N35"
                                         << "OpenBackup"
-                                        << ",90," << denied.arg(9);
+                                        << ",90," << DeniedText(9);
         QTest::newRow("文档管理") << "N2"
                                   << "OpenDocuments"
-                                  << ",17," << denied.arg(7);
+                                  << ",17," << DeniedText(7);
         QTest::newRow("从旧版本升级, not sa") << "N5"
                                               << "OpenUpgrade"
                                               << ",0,1,"
@@ -208,7 +207,7 @@ private Q_SLOTS:
             // The refusal alone: the silent abort raises no error box after it.
             QCOMPARE(prompts->shown.size(), 1);
             if (refusal != QLatin1String("*"))
-                QCOMPARE(prompts->shown[0].text.trimmed(), refusal);
+                QCOMPARE(prompts->shown[0].text, refusal);
             QVERIFY(prompts->shown[0].kind != TPromptKind::Error);
         }
     }

@@ -2,6 +2,7 @@
 // application-wide exception handler.
 
 #include "Application.h"
+#include "Company.h"
 #include "Database.h"
 #include "Errors.h"
 #include "Facade.h"
@@ -10,6 +11,7 @@
 #include "Prompts.h"
 #include "Splash.h"
 #include "Startup.h"
+#include "TestOperator.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -481,14 +483,13 @@ private Q_SLOTS:
         QFETCH(bool, due);
 
         TMain main;
-        QList<int> asked;
-        main.HasRight = [&](int right) {
-            asked << right;
-            return mayEdit;
-        };
-        main.CompanyName = [name] {
-            return name;
-        };
+        // Every right near 10000 but that one, or 10000 alone.
+        TOperatorGuard clerk(QStringLiteral("clerk"),
+                             mayEdit ? QStringLiteral(",10000,")
+                                     : QStringLiteral(",1,,1000,,10001,,100000,,100001,"));
+        TCompany &company = TCompany::Instance();
+        const auto restore = qScopeGuard([&company, saved = company] { company = saved; });
+        company.CompanyName = name;
         QStringList log;
         main.EditCompany = [&](QWidget *) {
             log << QStringLiteral("company");
@@ -501,7 +502,6 @@ private Q_SLOTS:
         };
         TmainFrm frame;
         frame.AfterShow();
-        QCOMPARE(asked, QList<int>{10000});
         QCOMPARE(log, due ? QStringList{QStringLiteral("company")} : QStringList());
     }
 

@@ -16,6 +16,7 @@
 #include "Prompts.h"
 #include "Rights.h"
 #include "TestDb.h"
+#include "TestOperator.h"
 #include "dzComboBox.h"
 #include "dzEdit.h"
 #include "dzMemo.h"
@@ -345,9 +346,10 @@ void TestSystemForms::editorRequiresLoginAndMatchingPasswords()
 
 void TestSystemForms::operatorsWindowListsRightsInCatalogueOrder()
 {
+    // Every way of opening the window gives the editor the whole catalogue.
     TOperatorsFrm window;
-    window.RegisterModuleRights();
-    QCOMPARE(window.EditorFrm->RightCount(), 105);
+    QCOMPARE(Rights::ModuleRights().size(), 105);
+    QCOMPARE(window.EditorFrm->RightCount(), 114);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.EditorFrm->RightCount(), 114);
@@ -367,7 +369,6 @@ void TestSystemForms::operatorsWindowAddsEditsAndDeletes()
     TScriptedPromptsGuard prompts;
     addOperator(QStringLiteral("wang"), QStringLiteral("pw"), QStringLiteral(",118,"));
     TOperatorsFrm window;
-    window.RegisterModuleRights();
     window.show();
     QCOMPARE(window.windowTitle(), QStringLiteral("操作员及权限"));
     QCOMPARE(window.ListView1->count(), 1);
@@ -551,8 +552,7 @@ void TestSystemForms::pickListEditorNeedsOptionRight()
     addOperator(QStringLiteral("clerk"), QString(), QStringLiteral(",10,"));
     loginAs(QStringLiteral("clerk"));
     QVERIFY_THROWS_EXCEPTION(TAbort, TPickListFrm window);
-    QCOMPARE(prompts->texts(),
-             QStringList{QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(1).\t")});
+    QCOMPARE(prompts->texts(), QStringList{DeniedText(Rights::OptionSetting)});
 }
 
 void TestSystemForms::pickListEditorStoresChangedListsOnly()
@@ -745,10 +745,7 @@ void TestSystemForms::facadeSlotsAndOpeners()
                                         std::pair{"EditCompany", Rights::CompanyInfo}}) {
         prompts->shown.clear();
         QVERIFY_THROWS_EXCEPTION(TAbort, main.Open(QString::fromLatin1(opener)));
-        QCOMPARE(
-            prompts->texts(),
-            QStringList{QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t")
-                            .arg(right)});
+        QCOMPARE(prompts->texts(), QStringList{DeniedText(right)});
         QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
                 std::none_of(QApplication::topLevelWidgets().cbegin(),
                              QApplication::topLevelWidgets().cend(),
@@ -756,7 +753,7 @@ void TestSystemForms::facadeSlotsAndOpeners()
     }
 
     // The team-inspection lists travel as comma text in the options.
-    TPickListSet::WritePickList(TPickListSet::ShiftKey, QStringLiteral("早班,夜班"));
+    TOptions::WritePickList(TOptions::ShiftKey, QStringLiteral("早班,夜班"));
     TdzComboBox combo;
     FillPickList(&combo, plShift);
     QCOMPARE(combo.count(), 2);

@@ -39,6 +39,8 @@ void TestDzLib::scrambleRoundTrips()
     const QByteArray once = Scramble(bytes);
     QCOMPARE(once.size(), bytes.size());
     QCOMPARE(Scramble(once), bytes);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        QCOMPARE(once[i] & 0xf0, bytes[i] & 0xf0); // only the low bits change
     if (bytes.size() > 4)
         QVERIFY(once != bytes);
 }

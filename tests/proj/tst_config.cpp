@@ -147,29 +147,6 @@ private slots:
     }
     void cleanup() { TDatabase::Instance().SetConnected(false); }
 
-    void scramblerIsItsOwnInverse_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("ascii") << QByteArray("Provider=QPSQL;Password=s3cret!");
-        QTest::newRow("gbk") << QByteArray("\xc9\xe8\xb1\xb8\xb9\xdc\xc0\xed"); // 设备管理
-        QByteArray all;
-        for (int i = 0; i < 256; ++i)
-            all.append(char(i));
-        QTest::newRow("every byte") << all;
-    }
-    void scramblerIsItsOwnInverse()
-    {
-        QFETCH(QByteArray, bytes);
-        const QByteArray once = Scramble(bytes);
-        QCOMPARE(once.size(), bytes.size());
-        QCOMPARE(Scramble(once), bytes);
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            QCOMPARE(once[i] & 0xf0, bytes[i] & 0xf0); // only the low bits change
-        if (bytes.size() > 4)
-            QVERIFY(once != bytes);
-    }
-
     void saveWritesEveryKeyInOrderAndReadsBackExactly()
     {
         const QString file = m_dir->filePath(QStringLiteral("数据 库;a/设备.db"));

@@ -7,6 +7,7 @@
 #include "Prompts.h"
 #include "Rights.h"
 #include "TestDb.h"
+#include "TestOperator.h"
 #include "dzProj.h"
 
 #include <QtTest>
@@ -16,7 +17,6 @@ PD_DB_TEST
 using dzProj::TOperator;
 
 namespace {
-const QString Denied = QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t");
 
 QString storedPassword(const QString &loginId)
 {
@@ -175,11 +175,11 @@ void TestOperators::deniedRightShowsItsMessageThenAbortsSilently()
         ranOn = true;
     });
     QVERIFY(!ranOn);
-    QCOMPARE(prompts->texts(), QStringList{Denied.arg(10002)});
+    QCOMPARE(prompts->texts(), QStringList{DeniedText(10002)});
 
     // Without abort the refusal is reported and answered.
     QVERIFY(!clerk.CheckRight(119, false));
-    QCOMPARE(prompts->lastText(), Denied.arg(119));
+    QCOMPARE(prompts->lastText(), DeniedText(119));
     QVERIFY(clerk.CheckRight(118));
     QCOMPARE(prompts->shown.size(), 2);
 }
@@ -449,11 +449,16 @@ void TestOperators::loginPreparesTheOperatorsRestriction()
 {
     insertPlainOperator(QStringLiteral("op1"), QString(), QString());
     insertPlainOperator(QStringLiteral("op2"), QString(), QString());
+    insertDepartment(10, QStringLiteral("1."), QStringLiteral("机修车间"));
+    insertDepartment(11, QStringLiteral("2."), QStringLiteral("动力车间"));
     TCodeRightList list = TCodeRightSet::LoadAll();
     for (TCodeRightData &r : list)
         if (r.LoginId == QLatin1String("op1")) {
             r.Prefix = QStringLiteral("P");
             r.PartnoVisible = true;
+            r.Depts = {dept(10)};
+        } else {
+            r.Depts = {dept(11)};
         }
     TCodeRightSet::SaveAll(list);
 
@@ -469,6 +474,9 @@ void TestOperators::loginPreparesTheOperatorsRestriction()
     PrepareCodeRight(op);
     QCOMPARE(CurrentCodeRight().Prefix, QStringLiteral("P"));
     QVERIFY(CurrentCodeRight().PartnoVisible && !CurrentCodeRight().IsFree);
+    // Only the operator's own departments.
+    QCOMPARE(CurrentCodeRight().Depts.size(), 1);
+    QCOMPARE(CurrentCodeRight().Depts[0].Id, 10);
 
     op.Load(QStringLiteral("op2"));
     PrepareCodeRight(op);

@@ -310,23 +310,34 @@ void TestSettings::optionsSaveEachTextUnderItsOwnKey()
 void TestSettings::pickListsInOptions()
 {
     bool found = true;
-    QCOMPARE(TPickListSet::ReadPickList(950, &found), QString());
+    QCOMPARE(TOptions::ReadPickList(950, &found), QString());
     QVERIFY(!found);
-    QVERIFY(TPickListSet::WritePickList(950, QStringLiteral("早班,中班,夜班")));
-    QCOMPARE(TPickListSet::ReadPickList(950, &found), QStringLiteral("早班,中班,夜班"));
+    QVERIFY(TOptions::WritePickList(950, QStringLiteral("早班,中班,夜班")));
+    QCOMPARE(TOptions::ReadPickList(950, &found), QStringLiteral("早班,中班,夜班"));
     QVERIFY(found);
-    QVERIFY(TPickListSet::WritePickList(TPickListSet::ShiftKey, QStringLiteral("白班")));
-    QCOMPARE(TPickListSet::ReadPickList(TPickListSet::ShiftKey, &found), QStringLiteral("白班"));
+    QVERIFY(TOptions::WritePickList(TOptions::ShiftKey, QStringLiteral("白班")));
+    QCOMPARE(TOptions::ReadPickList(TOptions::ShiftKey, &found), QStringLiteral("白班"));
     QCOMPARE(TDatabase::Instance()
                  .Scalar(QStringLiteral("select Label from options where Key=950"))
                  .toString(),
              QStringLiteral(" "));
+
+    // The process-wide options hold the list rows too: saving the labels afterwards must not
+    // write the text they held before over the list just stored.
+    TOptions &options = TOptions::Create();
+    QVERIFY(TOptions::WritePickList(TOptions::ShiftKey, QStringLiteral("早班")));
+    QVERIFY(TOptions::WritePickList(951, QStringLiteral("甲,乙")));
+    QCOMPARE(options.OptionText(TOptions::ShiftKey), QStringLiteral("早班"));
+    QCOMPARE(options.OptionText(951), QStringLiteral("甲,乙"));
+    options.SaveOptions();
+    QCOMPARE(optionList(TOptions::ShiftKey), QStringLiteral("早班"));
+    QCOMPARE(optionList(951), QStringLiteral("甲,乙"));
 }
 
 void TestSettings::countAddsTheMissingLabelKeys()
 {
     replaceOptions({{0, QStringLiteral("a")}, {2, QStringLiteral("c")}, {900, QString()}});
-    TPickListSet set;
+    TOptions set;
     QCOMPARE(set.Count(), 3);
     set.SetCount(5);
     QCOMPARE(set.Count(), 6);
@@ -343,7 +354,7 @@ void TestSettings::countAddsTheMissingLabelKeys()
 
 void TestSettings::pickListGroupsOfTheEditor()
 {
-    const auto &groups = TPickListSet::Groups();
+    const auto &groups = PickLists::Groups();
     QCOMPARE(groups.size(), 4);
     QStringList captions;
     int lists = 0;

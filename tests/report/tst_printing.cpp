@@ -368,15 +368,13 @@ private Q_SLOTS:
             }
             QVERIFY(aborted);
             QCOMPARE(prompts->texts().size(), 1);
-            QVERIFY(prompts->lastText().contains(
-                QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(10002).")));
+            QCOMPARE(prompts->lastText(), DeniedText(10002));
         }
         QCOMPARE(script.runs, 1);
         QCOMPARE(preview.shown, 0);
 
         // sa holds both.
-        SetTestOperator(QString());
-        dzProj::CurrentOperator().LoginId = QStringLiteral("sa");
+        SetTestOperator(QString(), QStringLiteral("sa"));
         PrintWithDataSets({rows.get()}, 108);
         QVERIFY(toolbarEnabled);
     }

@@ -20,3 +20,9 @@ struct TOperatorGuard
     TOperatorGuard(const QString &loginId, const QString &rights) { SetTestOperator(rights, loginId); }
     ~TOperatorGuard() { dzProj::CurrentOperator().Clear(); }
 };
+
+// The message a missing right shows, framed as every information box is.
+inline QString DeniedText(int right)
+{
+    return QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t").arg(right);
+}

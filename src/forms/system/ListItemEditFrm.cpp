@@ -32,7 +32,7 @@ void TListItemEditFrm::SetList(const QString &caption, const QStringList &items)
 
 QStringList TListItemEditFrm::Items() const
 {
-    return TPickListSet::SplitLines(Memo1->Text());
+    return PickLists::SplitLines(Memo1->Text());
 }
 
 bool TListItemEditFrm::Execute(const QString &caption, QStringList &items, QWidget *parent,

@@ -31,8 +31,7 @@ TLoginFrm::TLoginFrm(QWidget *parent)
     cbbUserId1->setObjectName(QStringLiteral("cbbUserId1"));
     cbbUserId1->setEditable(true);
     cbbUserId1->setMinimumWidth(200);
-    TOperatorSet operators;
-    cbbUserId1->SetItems(operators.LoginIds());
+    cbbUserId1->SetItems(TOperatorSet::QueryLoginIds());
     const QString last = TConfiger::ReadLastLoginId();
     cbbUserId1->SetText(last.isEmpty() ? QStringLiteral("sa") : last);
 

@@ -34,6 +34,9 @@ TOperatorsFrm::TOperatorsFrm(QWidget *parent)
     setWindowTitle(QStringLiteral("操作员及权限"));
 
     EditorFrm = new TOperatorEditorFrm(this);
+    for (const auto *list : {&Rights::ModuleRights(), &Rights::SystemRights()})
+        for (const TRightEntry &e : *list)
+            EditorFrm->AddRight(e.Caption, e.Number);
     Operators = new TOperatorSet(this);
 
     ListView1 = new QListWidget;
@@ -72,22 +75,6 @@ TOperatorsFrm::TOperatorsFrm(QWidget *parent)
 }
 
 TOperatorsFrm::~TOperatorsFrm() = default;
-
-void TOperatorsFrm::RegisterModuleRights()
-{
-    for (const TRightEntry &e : Rights::ModuleRights())
-        EditorFrm->AddRight(e.Caption, e.Number);
-}
-
-void TOperatorsFrm::showEvent(QShowEvent *event)
-{
-    if (!m_systemRightsAdded) {
-        m_systemRightsAdded = true;
-        for (const TRightEntry &e : Rights::SystemRights())
-            EditorFrm->AddRight(e.Caption, e.Number);
-    }
-    TAInfoDlgFrm::showEvent(event);
-}
 
 QString TOperatorsFrm::selectedLoginId() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The operator administration window "操作员及权限": every operator but "sa" as a large icon under
-// "用户列表", with "属性", "添加" and "删除". The editor shows the rights that the main window
-// registered (the modules' rights) followed by the system rights, which showing appends.
+// "用户列表", with "属性", "添加" and "删除". The editor lists the modules' rights followed by the
+// system rights.
 
 #include "AInfoDlg.h"
 
@@ -22,8 +22,6 @@ public:
     TOperatorEditorFrm *EditorFrm;
     TOperatorSet *Operators;
 
-    // Registers the modules' rights into the editor (the main window does this before showing).
-    void RegisterModuleRights();
     // Shows the editor; exec() unless a test installs its own.
     std::function<int(TOperatorEditorFrm &)> RunEditor;
 
@@ -37,14 +35,9 @@ public:
     QPushButton *AddBtn1;      // 添加
     QPushButton *DeleteBtn1;   // 删除
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QString selectedLoginId() const;
     void addItem(const QString &loginId);
     void updateButtons();
     int runEditor();
-
-    bool m_systemRightsAdded = false;
 };

@@ -45,7 +45,7 @@ TPickListFrm::TPickListFrm(QWidget *parent)
     // read); reading a list that has no entry yet creates it.
     TKeyValue2 &values = TKeyValue2::Instance();
     values.Open();
-    for (const TPickListGroup &group : TPickListSet::Groups()) {
+    for (const TPickListGroup &group : PickLists::Groups()) {
         auto *node = new QTreeWidgetItem(TreeView1, {group.Caption});
         node->setData(0, KeyRole, -1);
         for (const TPickListEntry &list : group.Lists) {
@@ -61,8 +61,7 @@ TPickListFrm::TPickListFrm(QWidget *parent)
     connect(Memo1, &TdzMemo::Changed, this, [this] {
         if (m_showing || !m_item || m_item->data(0, KeyRole).toInt() < 0)
             return;
-        m_item->setData(0, TextRole,
-                        TPickListSet::JoinLines(TPickListSet::SplitLines(Memo1->Text())));
+        m_item->setData(0, TextRole, PickLists::JoinLines(PickLists::SplitLines(Memo1->Text())));
         m_item->setData(0, ChangedRole, true);
     });
 }
@@ -91,7 +90,7 @@ void TPickListFrm::showItem(QTreeWidgetItem *item)
     const bool list = item && item->data(0, KeyRole).toInt() >= 0;
     if (list) {
         lblTitle1->setText(item->text(0));
-        Memo1->SetText(TPickListSet::SplitLines(item->data(0, TextRole).toString()).join(u'\n'));
+        Memo1->SetText(PickLists::SplitLines(item->data(0, TextRole).toString()).join(u'\n'));
         Memo1->setEnabled(true);
     } else {
         lblTitle1->setText(item ? item->text(0) : QString());
