@@ -6,6 +6,7 @@
 //   PLANTDESK_BENCH_PG="host=127.0.0.1 port=5432 user=postgres dbname=x" bench_dataset
 //                                   PostgreSQL (the database is filled, then the tables dropped)
 
+#include "BenchCommon.h"
 #include "DataSet.h"
 #include "Database.h"
 #include "QuerySet.h"
@@ -19,31 +20,23 @@
 #include <cstdio>
 
 namespace {
-const char *listSql = "select e.Id, e.Code, e.EqiName, e.PartNo, e.Model, e.BuyDate, e.Price, e.Weight, "
-                      "d.DeptName, s.StatusName from bq_equipments e "
-                      "left join bq_department d on d.Id=e.DeptId left join bq_status s on s.Id=e.StatusId";
-
-QString pgConnStr(const QString &settings)
-{
-    QMap<QString, QString> kv;
-    for (const QString &part : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        kv.insert(part.section(QLatin1Char('='), 0, 0), part.section(QLatin1Char('='), 1));
-    return QStringLiteral("Provider=QPSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;Password=%5")
-        .arg(kv.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
-             kv.value(QStringLiteral("port"), QStringLiteral("5432")),
-             kv.value(QStringLiteral("dbname"), QStringLiteral("postgres")),
-             kv.value(QStringLiteral("user"), QStringLiteral("postgres")), kv.value(QStringLiteral("password")));
-}
+const char *listSql =
+    "select e.Id, e.Code, e.EqiName, e.PartNo, e.Model, e.BuyDate, e.Price, e.Weight, "
+    "d.DeptName, s.StatusName from bq_equipments e "
+    "left join bq_department d on d.Id=e.DeptId left join bq_status s on s.Id=e.StatusId";
 
 void fill(TDatabase &db, int rows)
 {
     for (const char *t : {"bq_equipments", "bq_department", "bq_status"})
         db.Execute(QStringLiteral("drop table if exists %1").arg(QLatin1String(t)));
-    db.Execute(QStringLiteral("create table bq_department (Id integer primary key, DeptName varchar(40))"));
-    db.Execute(QStringLiteral("create table bq_status (Id integer primary key, StatusName varchar(20))"));
-    db.Execute(QStringLiteral("create table bq_equipments (Id integer primary key, Code varchar(30), "
-                              "EqiName varchar(60), PartNo varchar(40), Model varchar(40), BuyDate date, "
-                              "Price numeric(18,4), Weight numeric(18,4), DeptId integer, StatusId integer)"));
+    db.Execute(QStringLiteral(
+        "create table bq_department (Id integer primary key, DeptName varchar(40))"));
+    db.Execute(
+        QStringLiteral("create table bq_status (Id integer primary key, StatusName varchar(20))"));
+    db.Execute(QStringLiteral(
+        "create table bq_equipments (Id integer primary key, Code varchar(30), "
+        "EqiName varchar(60), PartNo varchar(40), Model varchar(40), BuyDate date, "
+        "Price numeric(18,4), Weight numeric(18,4), DeptId integer, StatusId integer)"));
     TTransaction tr(db);
     {
         auto q = db.CreateCommand(QStringLiteral("insert into bq_department values (:id, :n)"));
@@ -53,25 +46,25 @@ void fill(TDatabase &db, int rows)
             q->Exec();
         }
     }
-    const char *states[] = {"在用", "备用", "封存", "维修", "闲置", "报废", "租出", "调拨", "待修", "停用"};
     {
         auto q = db.CreateCommand(QStringLiteral("insert into bq_status values (:id, :n)"));
         for (int i = 1; i <= 10; ++i) {
             q->Bind(QStringLiteral("id"), i);
-            q->Bind(QStringLiteral("n"), QString::fromUtf8(states[i - 1]));
+            q->Bind(QStringLiteral("n"), QString::fromUtf8(Bench::StatusNames[i - 1]));
             q->Exec();
         }
     }
-    const char *names[] = {"数控车床", "立式铣床", "摇臂钻床", "平面磨床", "空气压缩机", "桥式起重机",
-                           "叉车", "变压器", "离心泵", "冷却塔"};
     auto *rng = QRandomGenerator::global();
-    auto q = db.CreateCommand(QStringLiteral("insert into bq_equipments values (:id, :code, :name, :partno, "
-                                             ":model, :d, :price, :weight, :dept, :status)"));
+    auto q = db.CreateCommand(
+        QStringLiteral("insert into bq_equipments values (:id, :code, :name, :partno, "
+                       ":model, :d, :price, :weight, :dept, :status)"));
     const QDate base(2005, 1, 1);
     for (int i = 1; i <= rows; ++i) {
         q->Bind(QStringLiteral("id"), i);
-        q->Bind(QStringLiteral("code"), QStringLiteral("EQ-%1").arg(rng->bounded(1000000), 6, 10, QLatin1Char('0')));
-        q->Bind(QStringLiteral("name"), QString::fromUtf8(names[rng->bounded(10)]) + QString::number(rng->bounded(100)));
+        q->Bind(QStringLiteral("code"),
+                QStringLiteral("EQ-%1").arg(rng->bounded(1000000), 6, 10, QLatin1Char('0')));
+        q->Bind(QStringLiteral("name"), QString::fromUtf8(Bench::EquipmentNames[rng->bounded(10)]) +
+                                            QString::number(rng->bounded(100)));
         q->Bind(QStringLiteral("partno"), QStringLiteral("P%1").arg(rng->bounded(100000)));
         q->Bind(QStringLiteral("model"), QStringLiteral("XK-%1A").arg(rng->bounded(5000)));
         q->Bind(QStringLiteral("d"), base.addDays(rng->bounded(7000)));
@@ -84,30 +77,6 @@ void fill(TDatabase &db, int rows)
     tr.commit();
 }
 
-template<typename F>
-double best(int runs, F f)
-{
-    double bestMs = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        bestMs = std::min(bestMs, t.nsecsElapsed() / 1e6);
-    }
-    return bestMs;
-}
-
-int report(const char *what, double value, double floor, double limitRatio, double limitMs = 0)
-{
-    const double ratio = floor > 0 ? value / floor : 0;
-    bool ok = limitRatio <= 0 || ratio <= limitRatio;
-    if (limitMs > 0 && value > limitMs)
-        ok = false;
-    std::printf("%-46s %9.1f ms  floor %8.1f ms  ratio %5.2f  (limit %.2fx%s)  %s\n", what, value, floor, ratio,
-                limitRatio, limitMs > 0 ? qPrintable(QStringLiteral(", %1 ms").arg(limitMs)) : "",
-                ok ? "ok" : "OVER");
-    return ok ? 0 : 1;
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -119,24 +88,25 @@ int main(int argc, char **argv)
     const QString pg = qEnvironmentVariable("PLANTDESK_BENCH_PG");
     QString connStr;
     if (!pg.isEmpty()) {
-        connStr = pgConnStr(pg);
+        connStr = Bench::PgConnectionString(pg);
     } else {
         const QString file = dir.filePath(QStringLiteral("bench.db"));
         QFile(file).open(QIODevice::WriteOnly);
-        connStr = QStringLiteral("Provider=QSQLITE;Data Source=") + file;
+        connStr = TConfiger::SQLiteConnectionString(file);
     }
     QString error;
     if (!db.TryConnect(connStr, &error)) {
         std::fprintf(stderr, "cannot connect: %s\n", qPrintable(error));
         return 2;
     }
-    std::printf("engine %s, %d rows of a 3-table join, 10 columns\n", db.IsPostgres() ? "PostgreSQL" : "SQLite", rows);
+    std::printf("engine %s, %d rows of a 3-table join, 10 columns\n",
+                db.IsPostgres() ? "PostgreSQL" : "SQLite", rows);
     fill(db, rows);
     const QString sql = QString::fromLatin1(listSql);
     int failures = 0;
 
     // Floor 1: the engine's own client steps every row and touches every value.
-    const double rawMs = best(3, [&] {
+    const double rawMs = Bench::Best(3, [&] {
         auto q = db.CreateCommand(sql);
         q->Exec();
         volatile size_t sink = 0;
@@ -145,7 +115,7 @@ int main(int argc, char **argv)
                 sink = sink + q->Text(c).size();
     });
     // Floor 2: Qt SQL's forward-only query reading every value.
-    const double qtMs = best(3, [&] {
+    const double qtMs = Bench::Best(3, [&] {
         QSqlQuery q(db.Handle());
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -156,9 +126,9 @@ int main(int argc, char **argv)
                 sink = sink + q.value(c).isValid();
     });
     TQuerySet set;
-    const double openMs = best(3, [&] { set.OpenSql(sql); });
-    failures += report("open TQuerySet vs stepping with the raw client", openMs, rawMs, 1.5);
-    report("open TQuerySet vs Qt SQL forward-only query", openMs, qtMs, 0);
+    const double openMs = Bench::Best(3, [&] { set.OpenSql(sql); });
+    failures += Bench::Report("open TQuerySet vs stepping with the raw client", openMs, rawMs, 1.5);
+    Bench::Report("open TQuerySet vs Qt SQL forward-only query", openMs, qtMs, 0);
 
     // Memory against the size of the rows' text.
     TDataSet *ds = set.DataSet();
@@ -167,8 +137,9 @@ int main(int argc, char **argv)
         for (int c = 0; c < ds->FieldCount(); ++c)
             textBytes += ds->Field(c)->DisplayTextAt(r).toUtf8().size();
     const double memRatio = double(ds->MemoryUsage()) / double(textBytes);
-    std::printf("%-46s %9.1f MB  text %7.1f MB  ratio %5.2f  (limit 2.00x)  %s\n", "rows held in memory",
-                ds->MemoryUsage() / 1048576.0, textBytes / 1048576.0, memRatio, memRatio <= 2.0 ? "ok" : "OVER");
+    std::printf("%-46s %9.1f MB  text %7.1f MB  ratio %5.2f  (limit 2.00x)  %s\n",
+                "rows held in memory", ds->MemoryUsage() / 1048576.0, textBytes / 1048576.0,
+                memRatio, memRatio <= 2.0 ? "ok" : "OVER");
     failures += memRatio <= 2.0 ? 0 : 1;
 
     // Sorting and filtering against the same values in a plain vector.
@@ -176,27 +147,30 @@ int main(int argc, char **argv)
     TField *name = ds->FieldByName(QStringLiteral("EqiName"));
     for (int r = 0; r < ds->RecordCount(); ++r)
         plain.emplace_back(name->DisplayTextAt(r).toUtf8(), r);
-    const double vecSortMs = best(3, [&] {
+    const double vecSortMs = Bench::Best(3, [&] {
         auto copy = plain;
-        std::stable_sort(copy.begin(), copy.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::stable_sort(copy.begin(), copy.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
     });
-    const double sortMs = best(3, [&] {
+    const double sortMs = Bench::Best(3, [&] {
         ds->SetSort(QString());
         ds->SetSort(QStringLiteral("EqiName"));
     });
-    failures += report("sort by a text column vs a plain vector", sortMs, vecSortMs, 3.0, 300);
+    failures +=
+        Bench::Report("sort by a text column vs a plain vector", sortMs, vecSortMs, 3.0, 300);
     const QByteArray needle = QStringLiteral("车床").toUtf8();
-    const double vecFilterMs = best(3, [&] {
+    const double vecFilterMs = Bench::Best(3, [&] {
         volatile int n = 0;
         for (const auto &p : plain)
             n = n + (p.first.contains(needle) ? 1 : 0);
     });
-    const double filterMs = best(3, [&] {
+    const double filterMs = Bench::Best(3, [&] {
         ds->SetFiltered(false);
         ds->SetFilter(QStringLiteral("EqiName like '%车床%' and Price >= 0"));
         ds->SetFiltered(true);
     });
-    failures += report("filter (contains + number) vs a plain vector", filterMs, vecFilterMs, 0, 300);
+    failures += Bench::Report("filter (contains + number) vs a plain vector", filterMs, vecFilterMs,
+                              0, 300);
     std::printf("filtered rows: %d\n", ds->RecordCount());
 
     for (const char *t : {"bq_equipments", "bq_department", "bq_status"})

@@ -5,6 +5,7 @@
 //
 //   bench_grid [rows]        (runs offscreen unless QT_QPA_PLATFORM says otherwise)
 
+#include "BenchCommon.h"
 #include "DataSet.h"
 #include "dzDBGrids.h"
 
@@ -48,10 +49,6 @@ void fill(TDataSet &ds, int rows)
                 QStringLiteral("使用部门"));
     ds.AddField(TFieldType::String, QStringLiteral("StatusName"), 20, true, QStringLiteral("状态"));
     ds.CreateTable();
-    const char *names[] = {"数控车床",   "立式铣床", "摇臂钻床", "平面磨床", "空气压缩机",
-                           "桥式起重机", "叉车",     "变压器",   "离心泵",   "冷却塔"};
-    const char *states[] = {"在用", "备用", "封存", "维修", "闲置",
-                            "报废", "租出", "调拨", "待修", "停用"};
     auto *rng = QRandomGenerator::global();
     const QDate base(2005, 1, 1);
     ds.DisableControls();
@@ -60,7 +57,7 @@ void fill(TDataSet &ds, int rows)
         ds.Field(0)->SetAsInteger(i);
         ds.Field(1)->SetAsString(
             QStringLiteral("EQ-%1").arg(rng->bounded(1000000), 6, 10, QLatin1Char('0')));
-        ds.Field(2)->SetAsString(QString::fromUtf8(names[rng->bounded(10)]) +
+        ds.Field(2)->SetAsString(QString::fromUtf8(Bench::EquipmentNames[rng->bounded(10)]) +
                                  QString::number(rng->bounded(100)));
         ds.Field(3)->SetAsString(QStringLiteral("P%1").arg(rng->bounded(100000)));
         ds.Field(4)->SetAsString(QStringLiteral("XK-%1A").arg(rng->bounded(5000)));
@@ -68,44 +65,11 @@ void fill(TDataSet &ds, int rows)
         ds.Field(6)->SetAsFloat(rng->bounded(1000000) / 100.0);
         ds.Field(7)->SetAsFloat(rng->bounded(100000) / 10.0);
         ds.Field(8)->SetAsString(QStringLiteral("第%1车间").arg(1 + rng->bounded(300)));
-        ds.Field(9)->SetAsString(QString::fromUtf8(states[rng->bounded(10)]));
+        ds.Field(9)->SetAsString(QString::fromUtf8(Bench::StatusNames[rng->bounded(10)]));
         ds.Post();
     }
     ds.EnableControls();
     ds.First();
-}
-
-// The best of several runs of f, each after an untimed setup.
-template<typename S, typename F> double best(int runs, S setup, F f)
-{
-    double bestMs = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        setup();
-        QElapsedTimer t;
-        t.start();
-        f();
-        bestMs = std::min(bestMs, t.nsecsElapsed() / 1e6);
-    }
-    return bestMs;
-}
-
-template<typename F> double best(int runs, F f)
-{
-    return best(
-        runs, [] {}, f);
-}
-
-int report(const char *what, double value, double floor, double limitRatio, double limitMs)
-{
-    const double ratio = floor > 0 ? value / floor : 0;
-    bool ok = limitRatio <= 0 || ratio <= limitRatio;
-    if (limitMs > 0 && value > limitMs)
-        ok = false;
-    std::printf("%-44s %8.1f ms  floor %7.1f ms  ratio %5.2f  (limit %s%.0f ms)  %s\n", what, value,
-                floor, ratio,
-                limitRatio > 0 ? qPrintable(QStringLiteral("%1x, ").arg(limitRatio)) : "", limitMs,
-                ok ? "ok" : "OVER");
-    return ok ? 0 : 1;
 }
 
 void settle(TCustomDzGrid &grid)
@@ -130,12 +94,12 @@ int main(int argc, char **argv)
     // Showing: the grid takes the set and paints its first screen.
     TCountingGrid grid;
     grid.resize(1100, 700);
-    const double showMs = best(1, [&] {
+    const double showMs = Bench::Best(1, [&] {
         grid.SetDataSet(&ds);
         grid.show();
         settle(grid);
     });
-    failures += report("show the grid (first screen painted)", showMs, 0, 0, 300);
+    failures += Bench::Report("show the grid (first screen painted)", showMs, 0, 0, 300);
 
     // The same values in plain vectors.
     const int name = grid.ColumnOfField(QStringLiteral("EqiName"));
@@ -153,7 +117,7 @@ int main(int argc, char **argv)
     // Sorting from the column title and filtering from the search box: the grid's own work (the
     // set sorts or filters, the view resets and finds the current record again) against the floor,
     // and the same with the screen repainted against the time limit.
-    const double vecSortMs = best(5, [&] {
+    const double vecSortMs = Bench::Best(5, [&] {
         auto copy = plain;
         std::stable_sort(copy.begin(), copy.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -162,17 +126,18 @@ int main(int argc, char **argv)
         ds.SetSort(QString());
         settle(grid);
     };
-    const double sortMs = best(5, unsorted, [&] { grid.TitleClick(name, false); });
-    const double sortPaintMs = best(5, unsorted, [&] {
+    const double sortMs = Bench::Best(5, unsorted, [&] { grid.TitleClick(name, false); });
+    const double sortPaintMs = Bench::Best(5, unsorted, [&] {
         grid.TitleClick(name, false);
         settle(grid);
     });
-    failures += report("title-click sort by a text column vs vector", sortMs, vecSortMs, 3.0, 300);
-    failures += report("  the same, screen repainted", sortPaintMs, vecSortMs, 0, 300);
+    failures +=
+        Bench::Report("title-click sort by a text column vs vector", sortMs, vecSortMs, 3.0, 300);
+    failures += Bench::Report("  the same, screen repainted", sortPaintMs, vecSortMs, 0, 300);
     ds.SetSort(QString());
 
     const QByteArray needle = QStringLiteral("车床").toUtf8();
-    const double vecFilterMs = best(5, [&] {
+    const double vecFilterMs = Bench::Best(5, [&] {
         volatile int n = 0;
         for (const auto &row : texts)
             n = n + (std::any_of(row.begin(), row.end(),
@@ -185,14 +150,14 @@ int main(int argc, char **argv)
         settle(grid);
     };
     const double filterMs =
-        best(5, unfiltered, [&] { grid.FilterByKeyword(QStringLiteral("车床")); });
-    const double filterPaintMs = best(5, unfiltered, [&] {
+        Bench::Best(5, unfiltered, [&] { grid.FilterByKeyword(QStringLiteral("车床")); });
+    const double filterPaintMs = Bench::Best(5, unfiltered, [&] {
         grid.FilterByKeyword(QStringLiteral("车床"));
         settle(grid);
     });
-    failures +=
-        report("keyword filter over 6 text fields vs vector", filterMs, vecFilterMs, 3.0, 300);
-    failures += report("  the same, screen repainted", filterPaintMs, vecFilterMs, 0, 300);
+    failures += Bench::Report("keyword filter over 6 text fields vs vector", filterMs, vecFilterMs,
+                              3.0, 300);
+    failures += Bench::Report("  the same, screen repainted", filterPaintMs, vecFilterMs, 0, 300);
     std::printf("filtered rows: %d\n", ds.RecordCount());
     grid.FilterByKeyword(QString());
     settle(grid);
@@ -200,7 +165,7 @@ int main(int argc, char **argv)
     // Scrolling to the middle paints only what is on screen.
     grid.painted.clear();
     QScrollBar *bar = grid.View()->verticalScrollBar();
-    const double scrollMs = best(1, [&] {
+    const double scrollMs = Bench::Best(1, [&] {
         bar->setValue(bar->maximum() / 2);
         settle(grid);
     });

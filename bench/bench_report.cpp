@@ -5,6 +5,7 @@
 //   bench_report [rows]
 
 #include "AutoLayout.h"
+#include "BenchCommon.h"
 #include "DataSet.h"
 #include "ReportEngine.h"
 #include "ReportExport.h"
@@ -74,18 +75,6 @@ void paintFloor(const TPreparedReport &report, const QString &fileName)
     }
 }
 
-template<typename F> double bestOf(int runs, F f)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -101,19 +90,19 @@ int main(int argc, char **argv)
 
     TPreparedReport prepared;
     const QString out = dir.filePath(QStringLiteral("report.pdf"));
-    double prepareMs = 0;
-    const double reportMs = bestOf(3, [&] {
+    const auto [reportMs, prepareMs] = Bench::BestWith(3, [&] {
         QElapsedTimer t;
         t.start();
         TReportEngine engine;
         engine.SetTemplate(list);
         engine.SetDataSets({data.get()});
         prepared = engine.Prepare();
-        prepareMs = t.nsecsElapsed() / 1e6;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
         ReportExport::ExportPdf(prepared, out);
+        return ms;
     });
     const double floorMs =
-        bestOf(3, [&] { paintFloor(prepared, dir.filePath(QStringLiteral("floor.pdf"))); });
+        Bench::Best(3, [&] { paintFloor(prepared, dir.filePath(QStringLiteral("floor.pdf"))); });
 
     int texts = 0;
     for (const TPreparedPage &p : prepared.pages)

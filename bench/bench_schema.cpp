@@ -11,6 +11,7 @@
 // The statements are those of the windows, as written there; a query is timed by stepping every
 // row of its result (the values are not converted, so the engines' work is what is compared).
 
+#include "BenchCommon.h"
 #include "Database.h"
 #include "Installer.h"
 
@@ -35,29 +36,11 @@ void out(const QString &line)
     std::fflush(stdout);
 }
 
-QString pgValue(const QString &settings, const QString &key, const QString &fallback)
-{
-    for (const QString &part : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (part.section(QLatin1Char('='), 0, 0) == key)
-            return part.section(QLatin1Char('='), 1);
-    return fallback;
-}
-
-QString pgConnStr(const QString &settings, const QString &database)
-{
-    return QStringLiteral(
-               "Provider=QPSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;Password=%5")
-        .arg(pgValue(settings, QStringLiteral("host"), QStringLiteral("127.0.0.1")),
-             pgValue(settings, QStringLiteral("port"), QStringLiteral("5432")), database,
-             pgValue(settings, QStringLiteral("user"), QStringLiteral("postgres")),
-             pgValue(settings, QStringLiteral("password"), QString()));
-}
-
 void pgAdmin(const QString &settings, const QString &sql)
 {
     TDatabase admin;
     QString error;
-    if (!admin.TryConnect(pgConnStr(settings, QStringLiteral("postgres")), &error))
+    if (!admin.TryConnect(Bench::PgConnectionString(settings, QStringLiteral("postgres")), &error))
         throw EError(error);
     admin.Execute(sql);
 }
@@ -353,16 +336,16 @@ void measure(TEngineRun &run, const QString &size)
         for (int k = 0; k < 3; ++k) {
             QString connStr = run.connStr;
             QString dbName = run.pgDatabase;
+            const QString file = run.sqliteFile + QStringLiteral(".schema%1").arg(k);
             if (k < 2) {
                 if (run.engine == QLatin1String("SQLite")) {
-                    const QString file = run.sqliteFile + QStringLiteral(".schema%1").arg(k);
                     QFile::remove(file);
                     QFile(file).open(QIODevice::WriteOnly);
-                    connStr = QStringLiteral("Provider=QSQLITE;Data Source=") + file;
+                    connStr = TConfiger::SQLiteConnectionString(file);
                 } else {
                     dbName = run.pgDatabase + QStringLiteral("_s%1").arg(k);
                     pgAdmin(run.pgSettings, QStringLiteral("create database %1").arg(dbName));
-                    connStr = pgConnStr(run.pgSettings, dbName);
+                    connStr = Bench::PgConnectionString(run.pgSettings, dbName);
                 }
             }
             {
@@ -377,7 +360,7 @@ void measure(TEngineRun &run, const QString &size)
             }
             if (k < 2) {
                 if (run.engine == QLatin1String("SQLite"))
-                    QFile::remove(connStr.section(QLatin1Char('='), -1));
+                    QFile::remove(file);
                 else
                     pgAdmin(run.pgSettings, QStringLiteral("drop database %1").arg(dbName));
             }
@@ -460,7 +443,7 @@ int main(int argc, char *argv[])
                 QFile::remove(run.sqliteFile);
                 QFile(run.sqliteFile).open(QIODevice::WriteOnly);
             }
-            run.connStr = QStringLiteral("Provider=QSQLITE;Data Source=") + run.sqliteFile;
+            run.connStr = TConfiger::SQLiteConnectionString(run.sqliteFile);
             run.target = {QStringLiteral("--sqlite"), run.sqliteFile};
             measure(run, size);
         }
@@ -475,14 +458,9 @@ int main(int argc, char *argv[])
                                        : QStringLiteral("pd_bench_%1").arg(app.applicationPid());
             if (!run.reuse)
                 pgAdmin(pgSettings, QStringLiteral("create database %1").arg(run.pgDatabase));
-            run.connStr = pgConnStr(pgSettings, run.pgDatabase);
-            run.target = {
-                QStringLiteral("--pg"),
-                QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
-                    .arg(pgValue(pgSettings, QStringLiteral("host"), QStringLiteral("127.0.0.1")),
-                         pgValue(pgSettings, QStringLiteral("port"), QStringLiteral("5432")),
-                         run.pgDatabase,
-                         pgValue(pgSettings, QStringLiteral("user"), QStringLiteral("postgres")))};
+            run.connStr = Bench::PgConnectionString(pgSettings, run.pgDatabase);
+            run.target = {QStringLiteral("--pg"),
+                          Bench::PgAdminSettings(pgSettings, run.pgDatabase)};
             measure(run, size);
             if (!run.reuse && option("--keep").isEmpty())
                 pgAdmin(pgSettings,

@@ -235,7 +235,15 @@ QStringList Installer::Statements(TEngine engine, TLayout layout)
     return result;
 }
 
-QList<Installer::TTableDef> Installer::Tables(TLayout layout)
+namespace {
+struct TSchemaObjects
+{
+    QList<Installer::TTableDef> tables;
+    QStringList views;
+};
+
+// The tables with their columns and the views of a layout, read from the script in one pass.
+TSchemaObjects schemaObjects(Installer::TLayout layout)
 {
     static const QRegularExpression createTable(
         QStringLiteral("^\\s*create\\s+table\\s+(\\w+)\\s*\\((.*)\\)\\s*$"),
@@ -243,38 +251,42 @@ QList<Installer::TTableDef> Installer::Tables(TLayout layout)
     static const QRegularExpression addColumn(
         QStringLiteral("^\\s*alter\\s+table\\s+(\\w+)\\s+add\\s+(?:column\\s+)?(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createView(QStringLiteral("^\\s*create\\s+view\\s+(\\w+)\\s"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression space(QStringLiteral("\\s+"));
     static const QStringList constraintWords = {
         QStringLiteral("primary"), QStringLiteral("unique"), QStringLiteral("foreign"),
         QStringLiteral("constraint"), QStringLiteral("check")};
-    QList<TTableDef> tables;
+    TSchemaObjects objects;
     for (const QString &s : schemaStatements(layout)) {
         if (const QRegularExpressionMatch m = createTable.match(s); m.hasMatch()) {
-            TTableDef table{m.captured(1), {}};
+            Installer::TTableDef table{m.captured(1), {}};
             for (const QString &part : splitTopLevel(m.captured(2))) {
-                const QString first =
-                    part.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+                const QString first = part.section(space, 0, 0);
                 if (!first.isEmpty() && !constraintWords.contains(first.toLower()))
                     table.columns << first;
             }
-            tables << table;
+            objects.tables << table;
         } else if (const QRegularExpressionMatch a = addColumn.match(s); a.hasMatch()) {
-            for (TTableDef &t : tables)
+            for (Installer::TTableDef &t : objects.tables)
                 if (t.name.compare(a.captured(1), Qt::CaseInsensitive) == 0)
                     t.columns << a.captured(2);
+        } else if (const QRegularExpressionMatch v = createView.match(s); v.hasMatch()) {
+            objects.views << v.captured(1);
         }
     }
-    return tables;
+    return objects;
+}
+} // namespace
+
+QList<Installer::TTableDef> Installer::Tables(TLayout layout)
+{
+    return schemaObjects(layout).tables;
 }
 
 QStringList Installer::Views(TLayout layout)
 {
-    static const QRegularExpression createView(QStringLiteral("^\\s*create\\s+view\\s+(\\w+)\\s"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    QStringList views;
-    for (const QString &s : schemaStatements(layout))
-        if (const QRegularExpressionMatch m = createView.match(s); m.hasMatch())
-            views << m.captured(1);
-    return views;
+    return schemaObjects(layout).views;
 }
 
 bool Installer::IsEmpty(TDatabase &db)
@@ -288,15 +300,20 @@ bool Installer::IsEmpty(TDatabase &db)
     return db.Scalar(sql).toLongLong() == 0;
 }
 
+void Installer::RequireEmpty(TDatabase &db)
+{
+    if (!IsEmpty(db))
+        throw EError(QStringLiteral("目标数据库不是空的(其中已有数据表),安装已取消.\r\n"
+                                    "请指定一个新建的空数据库."));
+}
+
 void Installer::Install(TDatabase &db, TLayout layout)
 {
     if (!db.Connected())
         throw EError(QStringLiteral("数据库没有连接,无法安装数据库结构."));
     // Statements are read first so a damaged program fails before the database is touched.
     const QStringList statements = Statements(db.Engine(), layout);
-    if (!IsEmpty(db))
-        throw EError(QStringLiteral("目标数据库不是空的(其中已有数据表),安装已取消.\r\n"
-                                    "请指定一个新建的空数据库."));
+    RequireEmpty(db);
     // Both engines change their schema transactionally: a failure leaves the database empty.
     TTransaction transaction(db);
     for (const QString &statement : statements)
@@ -306,20 +323,22 @@ void Installer::Install(TDatabase &db, TLayout layout)
 
 QStringList Installer::Check(TDatabase &db, TLayout layout)
 {
+    const TSchemaObjects objects = schemaObjects(layout);
     QStringList missing;
-    for (const TTableDef &table : Tables(layout)) {
-        if (!db.TableExists(table.name)) {
+    for (const TTableDef &table : objects.tables) {
+        // A table always has a column: none means the table is missing.
+        QStringList present = db.ColumnNames(table.name);
+        if (present.isEmpty()) {
             missing << table.name;
             continue;
         }
-        QStringList present = db.ColumnNames(table.name);
         for (QString &c : present)
             c = c.toLower();
         for (const QString &column : table.columns)
             if (!present.contains(column.toLower()))
                 missing << table.name + QLatin1Char('.') + column;
     }
-    for (const QString &view : Views(layout))
+    for (const QString &view : objects.views)
         if (!db.TableExists(view))
             missing << view;
     return missing;

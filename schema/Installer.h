@@ -14,6 +14,8 @@ enum class TLayout { Current, V33 };
 
 // True when the database holds no table of ours (nor any other table).
 bool IsEmpty(TDatabase &db);
+// Throws EError with the installer's refusal when the database is not empty.
+void RequireEmpty(TDatabase &db);
 // Creates every table, index, function and seed row on an empty database in one transaction.
 // Throws EError when the database is not empty or a statement fails.
 void Install(TDatabase &db, TLayout layout = TLayout::Current);

@@ -5,6 +5,9 @@
 #include "DemoText.h"
 #include "Errors.h"
 #include "Installer.h"
+#include "Passwords.h"
+#include "Rights.h"
+#include "SqlFunctions.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -13,7 +16,6 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
-#include <sodium.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,17 +188,13 @@ std::string billCode(const char *prefix, qint64 t)
     return s;
 }
 
-// Rights numbers in the order of the rights catalogue, so stored lists read as the editor
-// writes them.
-constexpr int RightsOrder[] = {
-    199,   118,    119,   120,   159,   121,   110,   136,   127,  216, 165, 163, 164, 134, 160,
-    161,   162,    215,   143,   142,   144,   202,   194,   195,  196, 197, 198, 217, 218, 219,
-    220,   221,    133,   126,   200,   201,   190,   191,   192,  193, 179, 180, 181, 183, 182,
-    184,   185,    186,   187,   188,   132,   103,   141,   189,  135, 128, 155, 203, 204, 206,
-    205,   211,    212,   214,   213,   207,   208,   210,   209,  156, 157, 158, 178, 122, 151,
-    123,   124,    153,   154,   172,   173,   152,   125,   166,  167, 174, 175, 176, 177, 168,
-    169,   170,    171,   145,   146,   147,   148,   149,   150,  108, 109, 0,   9,   1,   7,
-    10000, 100001, 10002, 10003, 10004, 10008, 10006, 10005, 10007};
+// The code of a period unit by its careunits id, as the date functions take it.
+const QString &periodUnit(int id)
+{
+    static const QString codes[] = {QString(), QStringLiteral("d"), QStringLiteral("ww"),
+                                    QStringLiteral("m"), QStringLiteral("yyyy")};
+    return codes[id];
+}
 
 enum TRole { EquipmentClerk, StoreKeeper, Planner, Supervisor, TeamLeader, RoleCount };
 
@@ -211,7 +209,7 @@ const std::vector<int> &roleRights(int role)
          194, 195, 198, 133, 126, 200, 201, 165, 134, 160, 161, 162, 217, 218, 219},
         {153, 172, 152, 166, 174, 176, 168, 170, 203, 206, 207, 210,
          211, 214, 184, 186, 187, 132, 141, 190, 192, 179, 181, 183,
-         194, 196, 197, 142, 165, 134, 215, 217, 220, 221, 109, 10003},
+         194, 196, 197, 142, 165, 134, 215, 217, 220, 221, 109, Rights::PrintDesign},
         {217, 219, 142, 144, 194, 195, 133, 200},
     };
     return rights[role];
@@ -352,6 +350,28 @@ private:
             next += DaySecs - timeOfDay + 8 * 3600 + m_rng.range(0, 2 * 3600);
         return std::max(t + 60, clampNow(next));
     }
+    // The checker and the time of an audit done some time after t, or two nulls when there is
+    // none; returns the audit time (0 for none).
+    qint64 auditPair(TBulkInsert &w, qint64 t, bool audited, qint64 minSecs, qint64 maxSecs)
+    {
+        if (!audited) {
+            w << Null << Null;
+            return 0;
+        }
+        // The checker is drawn before the time, so a seed keeps giving the same plant.
+        const std::string &checker = op(Supervisor);
+        const qint64 checkT = after(t, minSecs, maxSecs);
+        w << checker << stamp(checkT);
+        return checkT;
+    }
+    // The checker and the time of an audit done at checkT, or two nulls when there is none.
+    void auditAt(TBulkInsert &w, bool audited, qint64 checkT)
+    {
+        if (audited)
+            w << op(Supervisor) << stamp(checkT);
+        else
+            w << Null << Null;
+    }
     bool alive(const TEquip &e, qint64 jd) const { return jd >= e.useJd && jd < e.endJd; }
     // An equipment working on that day, or 0 when none is found quickly.
     int aliveEquipment(qint64 jd)
@@ -464,8 +484,6 @@ qint64 TGenerator::run()
 void TGenerator::hashPasswords()
 {
     begin(QStringLiteral("操作员密码"));
-    if (sodium_init() < 0)
-        throw EError(QStringLiteral("无法初始化密码库"));
     for (int i = 0; i < m_size.operators; ++i) {
         TOperatorRow o;
         o.login = format("op%02lld", i + 1);
@@ -474,24 +492,24 @@ void TGenerator::hashPasswords()
         m_byRole[o.role].push_back(int(m_ops.size()));
         m_ops.push_back(std::move(o));
     }
-    // Each hash takes a good part of a second by design; the cores share them. A demo operator's
-    // password is its login name.
+    // Each hash takes a good part of a second and 64 MB by design; a few cores share them, not
+    // every core of a large machine at once. A demo operator's password is its login name.
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     auto work = [&] {
         for (int i = next++; i < int(m_ops.size()); i = next++) {
-            char hash[crypto_pwhash_STRBYTES];
             TOperatorRow &o = m_ops[size_t(i)];
-            if (crypto_pwhash_str(hash, o.login.c_str(), o.login.size(),
-                                  crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                  crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+            try {
+                o.hash = Passwords::Hash(QString::fromStdString(o.login)).toStdString();
+            } catch (const EError &) {
                 failed = true;
-            else
-                o.hash = hash;
+            }
         }
     };
+    const unsigned workers =
+        std::min({std::max(1u, std::thread::hardware_concurrency()), unsigned(m_ops.size()), 8u});
     std::vector<std::thread> threads;
-    for (unsigned k = 1; k < std::max(1u, std::thread::hardware_concurrency()); ++k)
+    for (unsigned k = 1; k < workers; ++k)
         threads.emplace_back(work);
     work();
     for (std::thread &t : threads)
@@ -650,12 +668,15 @@ void TGenerator::operatorsAndRights()
     int deptRightId = 0;
     for (const TOperatorRow &o : m_ops) {
         std::vector<int> rights = roleRights(o.role);
-        for (int r : {10002, 10004, 10008, 10006})
+        for (int r : {Rights::Print, Rights::Export, Rights::ColumnChoice, Rights::ColumnStyleSave})
             rights.push_back(r);
-        std::string list;
-        for (int r : RightsOrder)
-            if (std::find(rights.begin(), rights.end(), r) != rights.end())
-                list += format(",%lld,", r);
+        // In catalogue order, so stored lists read as the operator editor writes them.
+        QString list;
+        for (const QList<TRightEntry> *catalogue :
+             {&Rights::ModuleRights(), &Rights::SystemRights()})
+            for (const TRightEntry &entry : *catalogue)
+                if (std::find(rights.begin(), rights.end(), entry.Number) != rights.end())
+                    list += Rights::Token(entry.Number);
         w << o.login << o.hash << o.name << phone() << roleNames[o.role] << "" << list;
         w.endRow();
         // Team leaders see only their own departments and no equipment values.
@@ -961,10 +982,7 @@ void TGenerator::equipmentRegister()
         mw << ++id << m.asset << TDay{m.t / DaySecs} << m_rng.pick(MoveReasons) << m.dept1
            << m.dept2 << m.place1 << m.place2 << m.person1 << m.person2 << person()
            << op(EquipmentClerk) << stamp(m.t);
-        if (m.audited)
-            mw << op(Supervisor) << stamp(after(m.t, 3600, 3 * DaySecs));
-        else
-            mw << Null << Null;
+        auditPair(mw, m.t, m.audited, 3600, 3 * DaySecs);
         mw << "";
         mw.endRow();
     }
@@ -979,10 +997,7 @@ void TGenerator::equipmentRegister()
     for (const TState &s : states) {
         sw << ++id << s.asset << TDay{s.t / DaySecs} << s.state1 << s.state2 << ""
            << op(EquipmentClerk) << stamp(s.t);
-        if (s.audited)
-            sw << op(Supervisor) << stamp(after(s.t, 600, 2 * DaySecs));
-        else
-            sw << Null << Null;
+        auditPair(sw, s.t, s.audited, 600, 2 * DaySecs);
         sw.endRow();
     }
     done(sw);
@@ -998,10 +1013,7 @@ void TGenerator::equipmentRegister()
            << m_rng.pick(std::array{"拆除变卖", "回收利用", "报废处理"})
            << money(m_rng.range(0, 500000)) << m_rng.pick(DiscardReasons) << person() << ""
            << op(EquipmentClerk) << stamp(d.t);
-        if (d.audited)
-            dw << op(Supervisor) << stamp(after(d.t, 600, DaySecs));
-        else
-            dw << Null << Null;
+        auditPair(dw, d.t, d.audited, 600, DaySecs);
         dw.endRow();
     }
     done(dw);
@@ -1213,15 +1225,6 @@ void TGenerator::stockBills()
     auto audit = [&](qint64 jd) {
         return !(jd > m_endJd - 20 && m_rng.chance(0.5));
     };
-    auto stamps = [&](TBulkInsert &w, qint64 t, bool audited, int maker) {
-        w << op(maker) << stamp(t);
-        if (audited)
-            w << op(Supervisor) << stamp(after(t, 3600, 2 * DaySecs));
-        else
-            w << Null << Null;
-        w << "";
-        w.endRow();
-    };
     // The average cost of the stock in price units; the base price when nothing is in store.
     auto averageCost = [&](int p) {
         const qint64 qty = m_stockQty[size_t(p)];
@@ -1255,7 +1258,10 @@ void TGenerator::stockBills()
             ++appId;
             apps << appId << billCode("BJSG", t) << TDay{jd} << format("SG%06lld", appId)
                  << person();
-            stamps(apps, t, audited, StoreKeeper);
+            apps << op(StoreKeeper) << stamp(t);
+            auditPair(apps, t, audited, 3600, 2 * DaySecs);
+            apps << "";
+            apps.endRow();
             for (qint64 k = m_rng.range(1, 7); k > 0; --k, ++lines) {
                 const int p = pickPart();
                 const qint64 qty = m_rng.range(1, 20);
@@ -1280,7 +1286,10 @@ void TGenerator::stockBills()
             ++inId;
             ins << inId << billCode("BJNK", t) << TDay{jd} << format("RK%06lld", inId)
                 << (inout < 0 ? "退货出库" : m_rng.pick(inTypes)) << inout << person();
-            stamps(ins, t, audited, StoreKeeper);
+            ins << op(StoreKeeper) << stamp(t);
+            auditPair(ins, t, audited, 3600, 2 * DaySecs);
+            ins << "";
+            ins.endRow();
             for (qint64 k = m_rng.range(1, 7); k > 0; --k, ++lines) {
                 int p = 0;
                 qint64 qty = 0, unitPrice = 0, fromApp = 0;
@@ -1326,7 +1335,10 @@ void TGenerator::stockBills()
             ++useId;
             uses << useId << billCode("BJLG", t) << TDay{jd} << format("LL%06lld", useId)
                  << person();
-            stamps(uses, t, audited, StoreKeeper);
+            uses << op(StoreKeeper) << stamp(t);
+            auditPair(uses, t, audited, 3600, 2 * DaySecs);
+            uses << "";
+            uses.endRow();
             for (qint64 k = m_rng.range(1, 7); k > 0; --k, ++lines) {
                 const int p = partInStore(1);
                 if (!p)
@@ -1351,7 +1363,10 @@ void TGenerator::stockBills()
             ++outId;
             outs << outId << billCode("BJCK", t) << TDay{jd} << format("CK%06lld", outId)
                  << (inout < 0 ? "退库" : m_rng.pick(outTypes)) << inout << person();
-            stamps(outs, t, audited, StoreKeeper);
+            outs << op(StoreKeeper) << stamp(t);
+            auditPair(outs, t, audited, 3600, 2 * DaySecs);
+            outs << "";
+            outs.endRow();
             for (qint64 k = m_rng.range(1, 7); k > 0; --k, ++lines) {
                 int p = 0;
                 qint64 qty = 0, forUse = 0;
@@ -1558,14 +1573,9 @@ void TGenerator::spotInspection()
             blems << id << billCode("DJWT", t) << m_rng.pick(Problems)
                   << (fate < 0.55 ? "已安排维修" : "") << e.dept << e.functionary << person()
                   << op(TeamLeader) << stamp(t);
-            if (m_rng.chance(0.7))
-                blems << op(Supervisor) << stamp(after(t, 600, DaySecs));
-            else
-                blems << Null << Null;
-            if (fate >= 0.55 && fate < 0.75 && t < m_nowT - DaySecs)
-                blems << op(Supervisor) << stamp(after(t, 3600, 3 * DaySecs));
-            else
-                blems << Null << Null;
+            auditPair(blems, t, m_rng.chance(0.7), 600, DaySecs);
+            auditPair(blems, t, fate >= 0.55 && fate < 0.75 && t < m_nowT - DaySecs, 3600,
+                      3 * DaySecs);
             blems.endRow();
             if (fate < 0.55)
                 m_pendingRepairs.push_back(
@@ -1611,17 +1621,13 @@ void TGenerator::maintenancePlans()
                           "Checkman,CheckTime,Notes"));
     TBulkInsert lines(m_db, QStringLiteral("dingdl"),
                       columns("dlId,BillId,ItemName,Worktents,Workhours,dlNote"));
-    static const char *unitCodes[] = {"", "d", "ww", "m", "yyyy"};
     int id = 0, dl = 0;
     for (const TPlan &p : plans) {
         const qint64 billT = workTime(std::min(p.startJd - 5, m_endJd));
         const bool audited = p.startJd <= m_endJd;
         w << ++id << billCode("DQBY", billT) << p.asset << m_rng.pick(CareNames) << p.days << p.unit
           << person() << op(Planner) << stamp(billT);
-        if (audited)
-            w << op(Supervisor) << stamp(after(billT, 3600, 2 * DaySecs));
-        else
-            w << Null << Null;
+        auditPair(w, billT, audited, 3600, 2 * DaySecs);
         w << "";
         w.endRow();
         size_t item = size_t(m_rng.below(qint64(CareItems.size())));
@@ -1632,14 +1638,11 @@ void TGenerator::maintenancePlans()
         }
         // Carried out on schedule until today (or until the machine left service).
         const TEquip &e = equip(p.asset);
+        const QString &unit = periodUnit(p.unit);
         QDate day = QDate::fromJulianDay(p.startJd);
         while (day.toJulianDay() <= std::min(m_endJd, e.endJd - 1)) {
             m_pendingRepairs.push_back({clampNow(workTime(day.toJulianDay())), 1, id, p.asset});
-            const QString unit = QLatin1String(unitCodes[p.unit]);
-            day = unit == QLatin1String("ww")     ? day.addDays(7 * p.days)
-                  : unit == QLatin1String("m")    ? day.addMonths(p.days)
-                  : unit == QLatin1String("yyyy") ? day.addYears(p.days)
-                                                  : day.addDays(p.days);
+            day = SqlFunctions::AddPeriod(unit, p.days, day);
         }
     }
     done(w);
@@ -1675,11 +1678,8 @@ void TGenerator::overhaulPlans()
           << format("%lld年第", start.year()) + quarters[quarter] + "季度设备检修计划"
           << TDay{startJd} << op(Planner) << stamp(billT);
         const qint64 checkT = after(billT, 3600, 2 * DaySecs);
-        w << op(Supervisor) << stamp(checkT);
-        if (!current || m_rng.chance(0.5))
-            w << op(Supervisor) << stamp(after(checkT, 3600, 2 * DaySecs));
-        else
-            w << Null << Null;
+        auditAt(w, true, checkT);
+        auditPair(w, checkT, !current || m_rng.chance(0.5), 3600, 2 * DaySecs);
         w << "";
         w.endRow();
         for (qint64 k = 0; k < perPlan; ++k) {
@@ -1728,14 +1728,8 @@ void TGenerator::repairRequests()
         const double step = recent ? m_rng.unit() : 1.0;
         const qint64 checkT = after(t, 600, DaySecs);
         const qint64 authT = after(checkT, 600, DaySecs);
-        if (step >= 0.3)
-            w << op(Supervisor) << stamp(checkT);
-        else
-            w << Null << Null;
-        if (step >= 0.55)
-            w << op(Supervisor) << stamp(authT);
-        else
-            w << Null << Null;
+        auditAt(w, step >= 0.3, checkT);
+        auditAt(w, step >= 0.55, authT);
         w.endRow();
         if (step >= 0.75 && (recent || m_rng.chance(0.99)))
             m_pendingRepairs.push_back({after(authT, 1800, 2 * DaySecs), 3, id, asset});
@@ -1831,10 +1825,7 @@ void TGenerator::repairOrders()
         w << m_rng.pick(RepairClasses) << m_rng.pick(RepairFirms) << person()
           << m_rng.pick(RepairWork) << money(m_rng.range(0, 3000) * 100)
           << TFixed{m_rng.range(1, 40) * 5, 1} << "" << op(Planner) << stamp(s.t);
-        if (finished && m_rng.chance(0.9))
-            w << op(Supervisor) << stamp(after(finish, 3600, 2 * DaySecs));
-        else
-            w << Null << Null;
+        auditPair(w, finish, finished && m_rng.chance(0.9), 3600, 2 * DaySecs);
         for (int kind = 0; kind < 6; ++kind)
             w.id(kind == s.kind ? s.source : 0);
         w << money(partCost);
@@ -1951,15 +1942,13 @@ void TGenerator::lubrication()
     for (size_t i = 0; i < points.size(); ++i) {
         const TPoint &p = points[i];
         const TEquip &e = equip(p.asset);
+        const QString &unit = periodUnit(p.unit);
         QDate day = QDate::fromJulianDay(std::max(e.useJd, m_endJd - 365 * m_size.oilYears) +
                                          m_rng.range(0, 20));
         while (day.toJulianDay() <= m_endJd) {
             cords.push_back({workTime(day.toJulianDay()), int(i)});
             const qint64 late = m_rng.range(0, 3);
-            day = (p.unit == 2   ? day.addDays(7 * p.days)
-                   : p.unit == 3 ? day.addMonths(p.days)
-                                 : day.addDays(p.days))
-                      .addDays(late);
+            day = SqlFunctions::AddPeriod(unit, p.days, day).addDays(late);
         }
     }
     std::sort(cords.begin(), cords.end(), [](const TCord &a, const TCord &b) { return a.t < b.t; });
@@ -1989,14 +1978,18 @@ void TGenerator::specialEquipment()
     };
     std::vector<TFile> files;
     const int wanted = std::max(3, m_size.equipment * 8 / 100);
+    std::vector<char> chosen(m_equip.size(), 0); // by equipment id - 1
     for (const TEquip &e : m_equip)
-        if (e.special && int(files.size()) < wanted)
+        if (e.special && int(files.size()) < wanted) {
             files.push_back({e.id, 1, 4});
+            chosen[size_t(e.id - 1)] = 1;
+        }
     for (int attempt = 0; int(files.size()) < wanted && attempt < wanted * 20; ++attempt) {
         const TEquip &e = m_equip[size_t(m_rng.below(qint64(m_equip.size())))];
-        if (std::none_of(files.begin(), files.end(),
-                         [&](const TFile &f) { return f.asset == e.id; }))
+        if (!chosen[size_t(e.id - 1)]) {
             files.push_back({e.id, 1, 4});
+            chosen[size_t(e.id - 1)] = 1;
+        }
     }
     for (TFile &f : files)
         if (m_rng.chance(0.3)) {
@@ -2024,7 +2017,7 @@ void TGenerator::specialEquipment()
         while (day.toJulianDay() <= std::min(m_endJd - 2, e.endJd - 1)) {
             const qint64 jd = day.toJulianDay();
             own.push_back({workTime(std::min(jd + m_rng.range(0, 3), m_endJd)), i, jd, true});
-            day = (f.unit == 3 ? day.addMonths(f.days) : day.addYears(f.days))
+            day = SqlFunctions::AddPeriod(periodUnit(f.unit), f.days, day)
                       .addDays(m_rng.range(-10, 10));
         }
         if (!own.empty() && own.back().t > m_nowT - 40 * DaySecs && m_rng.chance(0.5))
@@ -2046,12 +2039,8 @@ void TGenerator::specialEquipment()
         w.id(f.lastChk);
         w << TDay{c.chkJd} << m_rng.pick(CheckBodies) << m_rng.pick(CheckResults)
           << format("JY%06lld", c.id) << person() << person() << "" << op(Planner) << stamp(c.t);
-        if (c.audited) {
-            w << op(Supervisor) << stamp(after(c.t, 3600, 2 * DaySecs));
+        if (auditPair(w, c.t, c.audited, 3600, 2 * DaySecs))
             f.lastChk = c.id;
-        } else {
-            w << Null << Null;
-        }
         w.endRow();
     }
     done(w);
@@ -2074,11 +2063,9 @@ void TGenerator::teamInspection()
 {
     begin(QStringLiteral("班组点检"));
     const int standards = std::max(2, m_size.equipment / 250);
-    struct TLine
-    {
-        int id, stand;
-    };
-    std::vector<TLine> lines;
+    // The line ids in standard order; standard s owns lines [firstLine[s-1], firstLine[s]).
+    std::vector<int> lines;
+    std::vector<size_t> firstLine{0};
     {
         TBulkInsert w(m_db, QStringLiteral("jianstand"),
                       columns("Id,Name,Postname,Billman,BillTime,Checkman,CheckTime"));
@@ -2088,8 +2075,8 @@ void TGenerator::teamInspection()
         for (int s = 1; s <= standards; ++s) {
             const qint64 t = workTime(m_endJd - m_size.jianDays - 30);
             w << s << m_deptNames[size_t(s - 1) % m_deptNames.size()] + "点检标准"
-              << m_rng.pick(std::array{"操作工", "维修工", "电工"}) << op(Planner) << stamp(t)
-              << op(Supervisor) << stamp(after(t, 3600, DaySecs));
+              << m_rng.pick(std::array{"操作工", "维修工", "电工"}) << op(Planner) << stamp(t);
+            auditPair(w, t, true, 3600, DaySecs);
             w.endRow();
             for (qint64 k = m_rng.range(10, 20); k > 0; --k) {
                 const int asset = aliveEquipment(m_endJd);
@@ -2100,8 +2087,9 @@ void TGenerator::teamInspection()
                    << m_rng.pick(std::array{"每班", "每天", "每周"}) << item.standard
                    << m_rng.pick(std::array{"目视", "手摸", "耳听", "仪器检测"}) << "";
                 dl.endRow();
-                lines.push_back({lineId, s});
+                lines.push_back(lineId);
             }
+            firstLine.push_back(lines.size());
         }
         done(w);
         done(dl);
@@ -2123,21 +2111,16 @@ void TGenerator::teamInspection()
                  << people() << "夜班" << person() << people()
                  << (m_rng.chance(0.9) ? "设备运行正常" : "有设备待修") << op(TeamLeader)
                  << stamp(t);
-            if (jd < m_endJd - 1)
-                days << op(Supervisor) << stamp(after(t, 10 * 3600, DaySecs));
-            else
-                days << Null << Null;
+            auditPair(days, t, jd < m_endJd - 1, 10 * 3600, DaySecs);
             days.endRow();
-            for (const TLine &l : lines) {
-                if (l.stand != s)
-                    continue;
+            for (size_t l = firstLine[size_t(s - 1)]; l < firstLine[size_t(s)]; ++l) {
                 for (int column = 1; column <= columnsShown; ++column) {
                     const qint64 markT =
                         jd * DaySecs + (column - 1) * 2 * 3600 + m_rng.range(0, 3600);
                     if (markT > m_nowT)
                         break;
                     const double u = m_rng.unit();
-                    marks << ++markId << l.id << dayId << stamp(markT) << op(TeamLeader)
+                    marks << ++markId << lines[l] << dayId << stamp(markT) << op(TeamLeader)
                           << (u < 0.95   ? 0
                               : u < 0.97 ? 1
                               : u < 0.98 ? 4

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DemoData.h"
 #include "Errors.h"
+#include "FileOutput.h"
 #include "Installer.h"
 #include "ReportCommand.h"
 
@@ -49,12 +50,6 @@ demo   在新数据库中填入一个工厂的演示数据(要填的数据库不
 使用环境变量 PGPASSWORD 或 ~/.pgpass, 这样密码不会出现在进程列表中.
 
 退出码: 0 成功, 1 失败或有缺少, 2 用法错误.)";
-
-void print(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
 
 // A usage error: the message and the help text on stderr.
 class EUsage : public EError
@@ -112,26 +107,46 @@ bool connect(TDatabase &db, const TTarget &target)
     QString error;
     if (db.TryConnect(target.connectionString, &error))
         return true;
-    print(stderr, QStringLiteral("无法连接数据库: %1").arg(error));
+    FileOutput::PrintLine(stderr, QStringLiteral("无法连接数据库: %1").arg(error));
     return false;
+}
+
+// How openTarget found the database.
+enum class TOpened { Failed, CreatedFile, Installed, InUse };
+
+// Connects to the target: a missing SQLite file is created with the schema first, an empty
+// database gets the schema installed, one that holds tables is left as it is.
+TOpened openTarget(TDatabase &db, const TTarget &target, Installer::TLayout layout)
+{
+    bool created = false;
+    if (!target.sqliteFile.isEmpty() && !QFileInfo::exists(target.sqliteFile)) {
+        Installer::CreateSQLiteDatabase(target.sqliteFile, layout);
+        created = true;
+    }
+    if (!connect(db, target))
+        return TOpened::Failed;
+    if (created)
+        return TOpened::CreatedFile;
+    if (!Installer::IsEmpty(db))
+        return TOpened::InUse;
+    Installer::Install(db, layout);
+    return TOpened::Installed;
 }
 
 int runInit(const QStringList &argList)
 {
     const TArgs args = TArgs::Parse(argList, {QStringLiteral("--schema")});
     const Installer::TLayout layout = args.layout();
-    const TTarget &target = args.target;
-    if (!target.sqliteFile.isEmpty() && !QFileInfo::exists(target.sqliteFile)) {
-        Installer::CreateSQLiteDatabase(target.sqliteFile, layout);
-        print(stdout, QStringLiteral("已创建数据库: %1").arg(target.sqliteFile));
-        return ExitOk;
-    }
     TDatabase db;
-    if (!connect(db, target))
+    const TOpened opened = openTarget(db, args.target, layout);
+    if (opened == TOpened::Failed)
         return ExitFailed;
-    Installer::Install(db, layout);
+    if (opened == TOpened::InUse)
+        Installer::RequireEmpty(db);
     db.SetConnected(false);
-    print(stdout, QStringLiteral("数据库结构已创建."));
+    FileOutput::PrintLine(stdout, opened == TOpened::CreatedFile
+                      ? QStringLiteral("已创建数据库: %1").arg(args.target.sqliteFile)
+                      : QStringLiteral("数据库结构已创建."));
     return ExitOk;
 }
 
@@ -145,12 +160,12 @@ int runCheck(const QStringList &argList)
     const QStringList missing = Installer::Check(db, layout);
     db.SetConnected(false);
     if (missing.isEmpty()) {
-        print(stdout, QStringLiteral("数据库结构完整."));
+        FileOutput::PrintLine(stdout, QStringLiteral("数据库结构完整."));
         return ExitOk;
     }
-    print(stdout, QStringLiteral("缺少以下数据表或字段:"));
+    FileOutput::PrintLine(stdout, QStringLiteral("缺少以下数据表或字段:"));
     for (const QString &name : missing)
-        print(stdout, QStringLiteral("  ") + name);
+        FileOutput::PrintLine(stdout, QStringLiteral("  ") + name);
     return ExitFailed;
 }
 
@@ -164,7 +179,7 @@ void progressLine(const QString &line, bool final)
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
         std::fflush(stderr);
     } else if (final) {
-        print(stderr, line);
+        FileOutput::PrintLine(stderr, line);
     }
 }
 
@@ -193,18 +208,16 @@ int runDemo(const QStringList &argList)
 
     QElapsedTimer timer;
     timer.start();
-    const TTarget &target = args.target;
-    if (!target.sqliteFile.isEmpty() && !QFileInfo::exists(target.sqliteFile))
-        Installer::CreateSQLiteDatabase(target.sqliteFile);
     TDatabase db;
-    if (!connect(db, target))
+    const TOpened opened = openTarget(db, args.target, Installer::TLayout::Current);
+    if (opened == TOpened::Failed)
         return ExitFailed;
-    if (Installer::IsEmpty(db))
-        Installer::Install(db);
-    const QString refusal = Demo::CheckTarget(db);
-    if (!refusal.isEmpty()) {
-        print(stderr, refusal);
-        return ExitFailed;
+    // A schema just made is complete and empty; only a database found in use needs the check.
+    if (opened == TOpened::InUse) {
+        if (const QString refusal = Demo::CheckTarget(db); !refusal.isEmpty()) {
+            FileOutput::PrintLine(stderr, refusal);
+            return ExitFailed;
+        }
     }
     if (db.IsSQLite()) {
         // Nothing of the file is worth a journal while it is filled in one transaction; a failed
@@ -220,7 +233,7 @@ int runDemo(const QStringList &argList)
         db.Execute(QStringLiteral("pragma journal_mode=delete"));
     db.SetConnected(false);
     progressLine(QString(), false);
-    print(stdout, QStringLiteral("演示数据已生成: %1 行, 用时 %2 秒. 演示操作员 op01 到 op%3 的密码"
+    FileOutput::PrintLine(stdout, QStringLiteral("演示数据已生成: %1 行, 用时 %2 秒. 演示操作员 op01 到 op%3 的密码"
                                  "与登录名相同, sa 的密码为空.")
                       .arg(rows)
                       .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1)
@@ -261,30 +274,30 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
-        print(stderr, QString::fromUtf8(HelpText));
+        FileOutput::PrintLine(stderr, QString::fromUtf8(HelpText));
         return ExitUsage;
     }
     const QString name = args.takeFirst();
     if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
         name == QLatin1String("help")) {
-        print(stdout, QString::fromUtf8(HelpText));
+        FileOutput::PrintLine(stdout, QString::fromUtf8(HelpText));
         return ExitOk;
     }
     const TCommand *command = findCommand(name);
     if (!command) {
-        print(stderr,
+        FileOutput::PrintLine(stderr,
               QStringLiteral("不认识的命令: %1\n\n").arg(name) + QString::fromUtf8(HelpText));
         return ExitUsage;
     }
     try {
         return command->run(args);
     } catch (const EUsage &e) {
-        print(stderr, e.Message() + QStringLiteral("\n\n") + QString::fromUtf8(HelpText));
+        FileOutput::PrintLine(stderr, e.Message() + QStringLiteral("\n\n") + QString::fromUtf8(HelpText));
         return ExitUsage;
     } catch (const EError &e) {
-        print(stderr, e.Message());
+        FileOutput::PrintLine(stderr, e.Message());
     } catch (const std::exception &e) {
-        print(stderr, QString::fromUtf8(e.what()));
+        FileOutput::PrintLine(stderr, QString::fromUtf8(e.what()));
     }
     return ExitFailed;
 }

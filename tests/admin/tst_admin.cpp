@@ -1,33 +1,32 @@
 // plantdesk-admin: init and check from the command line, on the engine under test.
 
-#include "Database.h"
 #include "AdminRun.h"
+#include "Database.h"
+#include "PgSettings.h"
 #include "TestDb.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 PD_DB_TEST
 
 namespace {
-} // namespace
-
-// A new empty database on the engine under test, as the command line names it.
-QStringList newTarget(const QTemporaryDir &dir, QString *connStr)
+// A new database on the engine under test, as the command line names it: on PostgreSQL an empty
+// scratch database, on SQLite a file that does not exist yet.
+QStringList newTarget(const QTemporaryDir &dir, std::optional<TScratchDatabase> &scratch,
+                      QString *connStr)
 {
     if (TestDb::IsPostgres()) {
-        *connStr = TestDb::CreateDatabase();
-        const TConnectionParams p = TConnectionParams::Parse(*connStr);
-        return {QStringLiteral("--pg"), QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
-                                            .arg(p.dataSource)
-                                            .arg(p.port)
-                                            .arg(p.database, p.user)};
+        scratch.emplace();
+        *connStr = scratch->connectionString();
+        return scratch->adminTarget();
     }
     const QString file = dir.filePath(QStringLiteral("new plant.db"));
     *connStr = QStringLiteral("Provider=QSQLITE;Data Source=") + file;
     return {QStringLiteral("--sqlite"), file};
 }
+} // namespace
 
 class TestAdmin : public QObject
 {
@@ -45,8 +44,9 @@ private Q_SLOTS:
     {
         PD_REQUIRE_ENGINE();
         QTemporaryDir dir;
+        std::optional<TScratchDatabase> scratch;
         QString connStr;
-        const QStringList target = newTarget(dir, &connStr);
+        const QStringList target = newTarget(dir, scratch, &connStr);
 
         TAdminResult r = RunAdmin(QStringList{QStringLiteral("init")} + target);
         QVERIFY2(r.code == 0, qPrintable(r.err));
@@ -67,17 +67,15 @@ private Q_SLOTS:
         r = RunAdmin(QStringList{QStringLiteral("check")} + target);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.out.contains(QStringLiteral("Company.Fax")), qPrintable(r.out));
-
-        if (TestDb::IsPostgres())
-            TestDb::DropDatabase(connStr);
     }
 
     void initBuildsTheLayoutBeforeTheUpgradeOnRequest()
     {
         PD_REQUIRE_ENGINE();
         QTemporaryDir dir;
+        std::optional<TScratchDatabase> scratch;
         QString connStr;
-        const QStringList target = newTarget(dir, &connStr);
+        const QStringList target = newTarget(dir, scratch, &connStr);
         const QStringList older = {QStringLiteral("--schema"), QStringLiteral("3.3")};
         TAdminResult r = RunAdmin(QStringList{QStringLiteral("init")} + target + older);
         QVERIFY2(r.code == 0, qPrintable(r.err));
@@ -91,8 +89,6 @@ private Q_SLOTS:
               "jianday", "jiancords", "partappdl2", "partusedl2"})
             QVERIFY2(r.out.contains(QLatin1String(name)), name);
         QCOMPARE(r.out.count(QStringLiteral("\n  ")), 9);
-        if (TestDb::IsPostgres())
-            TestDb::DropDatabase(connStr);
     }
 
     void usage_data()
@@ -107,6 +103,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("check"), QStringLiteral("--pg"),
                            QStringLiteral("host=h dbname=d sslmode=off")}
             << 2;
+        // Spaces around '=' are libpq's form too: the settings are read, the connection fails.
+        QTest::newRow("spaces around =")
+            << QStringList{QStringLiteral("check"), QStringLiteral("--pg"),
+                           QStringLiteral("host = /nonexistent port = 1 dbname = d")}
+            << 1;
         QTest::newRow("unterminated quote")
             << QStringList{QStringLiteral("check"), QStringLiteral("--pg"),
                            QStringLiteral("host=h dbname='d")}
@@ -141,6 +142,60 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(int, code);
         QCOMPARE(RunAdmin(args).code, code);
+    }
+
+    void pgSettingsAreReadAsLibpqReadsThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("values"); // "key=value" in key order; empty: refused
+        QTest::newRow("plain") << QStringLiteral("host=db1 port=5433 dbname=plant")
+                               << QStringList{QStringLiteral("dbname=plant"),
+                                              QStringLiteral("host=db1"),
+                                              QStringLiteral("port=5433")};
+        QTest::newRow("spaces around =")
+            << QStringLiteral("  host = db1 port= 5433 dbname =plant ")
+            << QStringList{QStringLiteral("dbname=plant"), QStringLiteral("host=db1"),
+                           QStringLiteral("port=5433")};
+        QTest::newRow("quoted with escapes")
+            << QStringLiteral(R"(dbname='my \'plant\' \\ 2' password='' user=a\ b)")
+            << QStringList{QStringLiteral(R"(dbname=my 'plant' \ 2)"), QStringLiteral("password="),
+                           QStringLiteral("user=a b")};
+        QTest::newRow("keyword not allowed")
+            << QStringLiteral("host=h dbname=d sslmode=off") << QStringList();
+        QTest::newRow("unknown keyword") << QStringLiteral("hots=h dbname=d") << QStringList();
+        QTest::newRow("unterminated quote") << QStringLiteral("dbname='d") << QStringList();
+        QTest::newRow("no value") << QStringLiteral("host dbname=d") << QStringList();
+    }
+
+    void pgSettingsAreReadAsLibpqReadsThem()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, values);
+        const QStringList allowed = {QStringLiteral("host"), QStringLiteral("port"),
+                                     QStringLiteral("dbname"), QStringLiteral("user"),
+                                     QStringLiteral("password")};
+        QHash<QString, QString> read;
+        QString error;
+        const bool ok = PgSettings::Parse(text, &read, &error, allowed);
+        QCOMPARE(ok, !values.isEmpty());
+        if (!ok) {
+            QVERIFY(!error.isEmpty());
+            return;
+        }
+        QStringList got;
+        QList<std::pair<QString, QString>> pairs;
+        for (auto it = read.cbegin(); it != read.cend(); ++it) {
+            got << it.key() + QLatin1Char('=') + it.value();
+            pairs.append({it.key(), it.value()});
+        }
+        got.sort();
+        QCOMPARE(got, values);
+
+        // What the tests and benches compose from a connection string reads back the same.
+        QHash<QString, QString> again;
+        QVERIFY(PgSettings::Parse(PgSettings::Compose(pairs), &again, &error));
+        for (auto it = read.cbegin(); it != read.cend(); ++it)
+            QCOMPARE(again.value(it.key()), it.value());
     }
 };
 

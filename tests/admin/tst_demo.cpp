@@ -2,31 +2,18 @@
 // chains of verifications are linked, every repair has exactly one source, movements agree with
 // the register — and the same seed gives the same plant on either engine.
 
+#include "AdminRun.h"
 #include "Database.h"
 #include "Installer.h"
-#include "AdminRun.h"
+#include "Passwords.h"
 #include "TestDb.h"
 
-#include <QProcess>
 #include <QtTest>
-#include <sodium.h>
+#include <optional>
 
 PD_DB_TEST
 
 namespace {
-
-// The command-line target of a test database's connection string.
-QStringList targetOf(const QString &connStr)
-{
-    const TConnectionParams p = TConnectionParams::Parse(connStr);
-    if (p.provider == QLatin1String("QPSQL"))
-        return {QStringLiteral("--pg"), QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
-                                            .arg(p.dataSource)
-                                            .arg(p.port)
-                                            .arg(p.database, p.user)};
-    return {QStringLiteral("--sqlite"), p.dataSource};
-}
-
 const QStringList DemoArgs = {QStringLiteral("--size"),     QStringLiteral("demo"),
                               QStringLiteral("--seed"),     QStringLiteral("7"),
                               QStringLiteral("--end-date"), QStringLiteral("2024-06-30")};
@@ -68,7 +55,7 @@ class TestDemo : public QObject
 {
     Q_OBJECT
 
-    QString m_connStr;
+    std::optional<TScratchDatabase> m_plant;
     TDatabase &db() { return TDatabase::Instance(); }
 
 private Q_SLOTS:
@@ -78,22 +65,20 @@ private Q_SLOTS:
                                QStringLiteral("/plantdesk-admin")))
             QSKIP("plantdesk-admin is not built");
         PD_REQUIRE_ENGINE();
-        m_connStr = TestDb::CreateDatabase();
+        m_plant.emplace();
         // The demo installs the schema itself into an empty database.
-        const TAdminResult r =
-            RunAdmin(QStringList{QStringLiteral("demo")} + targetOf(m_connStr) + DemoArgs, 300000);
+        const TAdminResult r = RunAdmin(
+            QStringList{QStringLiteral("demo")} + m_plant->adminTarget() + DemoArgs, 300000);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(r.err.contains(QStringLiteral("维修工单")));
         QString error;
-        QVERIFY2(db().TryConnect(m_connStr, &error), qPrintable(error));
+        QVERIFY2(db().TryConnect(m_plant->connectionString(), &error), qPrintable(error));
     }
 
     void cleanupTestCase()
     {
-        if (m_connStr.isEmpty())
-            return;
         db().SetConnected(false);
-        TestDb::DropDatabase(m_connStr);
+        m_plant.reset();
     }
 
     void theSchemaIsCompleteAndEveryModuleHasData()
@@ -231,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(!records.isEmpty());
         TRawQuery files(db(), QStringLiteral("select AssetId, LastChkId from tezhongs"));
         files.Exec();
-        int chains = 0, waiting = 0;
+        int chains = 0;
         while (files.Next()) {
             const qint64 asset = files.Int(0);
             const qint64 last = files.IsNull(1) ? 0 : files.Int(1);
@@ -256,13 +241,11 @@ private Q_SLOTS:
                 } else {
                     // An unaudited record waits on the file's newest one, so it can be audited.
                     QCOMPARE(it->prev, last);
-                    ++waiting;
                 }
             }
             chains += seen.size() > 1;
         }
         QVERIFY(chains > 0);
-        Q_UNUSED(waiting);
     }
 
     void runsAndMovementsAgreeWithTheRegister()
@@ -312,13 +295,13 @@ private Q_SLOTS:
 
     void operatorsSignInWithTheirHashedPasswords()
     {
-        QVERIFY(sodium_init() >= 0);
-        const QByteArray hash =
+        const QString hash =
             db().Scalar(QStringLiteral("select Password from operator where LoginId='op01'"))
-                .toString()
-                .toUtf8();
-        QVERIFY(hash.startsWith("$argon2id$"));
-        QCOMPARE(crypto_pwhash_str_verify(hash.constData(), "op01", 4), 0);
+                .toString();
+        QVERIFY(Passwords::IsHash(hash));
+        QVERIFY(hash.startsWith(QLatin1String("$argon2id$")));
+        QVERIFY(Passwords::Matches(hash, QStringLiteral("op01")));
+        QVERIFY(!Passwords::Matches(hash, QStringLiteral("op02")));
         const QString rights =
             db().Scalar(QStringLiteral("select Rights from operator where LoginId='op01'"))
                 .toString();
@@ -340,19 +323,20 @@ private Q_SLOTS:
     void theSameSeedGivesTheSamePlantAndAFilledDatabaseIsRefused()
     {
         const QString first = fingerprint(db());
-        const QString other = TestDb::CreateDatabase(QStringLiteral("b"));
-        TAdminResult r = RunAdmin(QStringList{QStringLiteral("demo")} + targetOf(other) + DemoArgs, 300000);
+        const TScratchDatabase other(QStringLiteral("b"));
+        const QStringList demo =
+            QStringList{QStringLiteral("demo")} + other.adminTarget() + DemoArgs;
+        TAdminResult r = RunAdmin(demo, 300000);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         {
             TDatabase second;
-            QVERIFY(second.TryConnect(other));
+            QVERIFY(second.TryConnect(other.connectionString()));
             QCOMPARE(fingerprint(second), first);
         }
         // A database with data is left alone.
-        r = RunAdmin(QStringList{QStringLiteral("demo")} + targetOf(other) + DemoArgs, 300000);
+        r = RunAdmin(demo, 300000);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("已有业务数据")), qPrintable(r.err));
-        TestDb::DropDatabase(other);
     }
 };
 

@@ -4,12 +4,12 @@
 #include "Database.h"
 #include "Errors.h"
 #include "Installer.h"
+#include "Passwords.h"
 #include "TestDb.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sodium.h>
 
 PD_DB_TEST
 
@@ -60,14 +60,13 @@ private Q_SLOTS:
         QVERIFY(Installer::Tables().size() >= 6);
 
         // sa signs in with the empty password; its stored form is a hash, never the text.
-        const QByteArray hash =
+        const QString hash =
             db.Scalar(QStringLiteral("select Password from operator where LoginId='sa'"))
-                .toString()
-                .toUtf8();
-        QVERIFY(hash.startsWith("$argon2id$"));
-        QVERIFY(sodium_init() >= 0);
-        QCOMPARE(crypto_pwhash_str_verify(hash.constData(), "", 0), 0);
-        QVERIFY(crypto_pwhash_str_verify(hash.constData(), "sa", 2) != 0);
+                .toString();
+        QVERIFY(Passwords::IsHash(hash));
+        QVERIFY(hash.startsWith(QLatin1String("$argon2id$")));
+        QVERIFY(Passwords::Matches(hash, QString()));
+        QVERIFY(!Passwords::Matches(hash, QStringLiteral("sa")));
 
         QCOMPARE(db.Scalar(QStringLiteral("select count(*) from Company")).toInt(), 1);
         QCOMPARE(db.Scalar(QStringLiteral("select Vint from keyvalue where KeyId=129")).toInt(), 0);

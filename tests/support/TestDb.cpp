@@ -1,6 +1,8 @@
 #include "TestDb.h"
 
+#include "DBConfig.h"
 #include "Installer.h"
+#include "PgSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,25 +15,17 @@ QTemporaryDir &tempDir()
     return dir;
 }
 
-QString pgValue(const QString &settings, const QString &key, const QString &fallback)
-{
-    for (const QString &part : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0 && part.left(eq) == key)
-            return part.mid(eq + 1);
-    }
-    return fallback;
-}
-
 QString pgConnStr(const QString &database)
 {
-    const QString s = TestDb::PgSettings();
-    return QStringLiteral("Provider=QPSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;"
-                          "Password=%5")
-        .arg(pgValue(s, QStringLiteral("host"), QStringLiteral("127.0.0.1")),
-             pgValue(s, QStringLiteral("port"), QStringLiteral("5432")), database,
-             pgValue(s, QStringLiteral("user"), QStringLiteral("postgres")),
-             pgValue(s, QStringLiteral("password"), QString()));
+    QHash<QString, QString> values;
+    QString error;
+    if (!PgSettings::Parse(TestDb::PgSettings(), &values, &error))
+        qFatal("PLANTDESK_TEST_PG cannot be read: %s", qPrintable(error));
+    return TConfiger::PostgresConnectionString(
+        values.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")), database,
+        values.value(QStringLiteral("user"), QStringLiteral("postgres")),
+        values.value(QStringLiteral("password")),
+        values.value(QStringLiteral("port"), QStringLiteral("5432")).toInt());
 }
 
 void adminExec(const QString &sql)
@@ -60,12 +54,11 @@ QString TestDb::CreateDatabase(const QString &tag)
                              .arg(QCoreApplication::applicationPid())
                              .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     if (IsPostgres()) {
-        adminExec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(name));
+        adminExec(
+            QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(name));
         return pgConnStr(name);
     }
     const QString file = tempDir().path() + QLatin1Char('/') + name + tag + QStringLiteral(".db");
-    // An empty file is an empty SQLite database.
-    QFile(file).open(QIODevice::WriteOnly);
     // An empty file is an empty SQLite database; the connection opens only existing files.
     QFile(file).open(QIODevice::WriteOnly);
     return QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(file);
@@ -102,4 +95,17 @@ TTestDatabase::~TTestDatabase()
         return;
     TDatabase::Instance().SetConnected(false);
     TestDb::DropDatabase(m_connStr);
+}
+
+QStringList TestDb::AdminTarget(const QString &connStr)
+{
+    const TConnectionParams p = TConnectionParams::Parse(connStr);
+    if (p.provider != QLatin1String("QPSQL"))
+        return {QStringLiteral("--sqlite"), p.dataSource};
+    return {QStringLiteral("--pg"),
+            ::PgSettings::Compose({{QStringLiteral("host"), p.dataSource},
+                                   {QStringLiteral("port"), QString::number(p.port)},
+                                   {QStringLiteral("dbname"), p.database},
+                                   {QStringLiteral("user"), p.user},
+                                   {QStringLiteral("password"), p.password}})};
 }

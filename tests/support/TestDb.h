@@ -7,6 +7,7 @@
 #include "Database.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,7 +21,29 @@ QString PgSettings();
 // Connection string of a new empty database (created on the engine under test).
 QString CreateDatabase(const QString &tag = QString());
 void DropDatabase(const QString &connStr);
+// The plantdesk-admin target of a connection string: "--sqlite FILE" or "--pg SETTINGS" with
+// every setting the string holds, the password included.
+QStringList AdminTarget(const QString &connStr);
 } // namespace TestDb
+
+// A new empty database (not installed) that is dropped when the object goes, also when a check
+// fails halfway and leaves the test function early.
+class TScratchDatabase
+{
+public:
+    explicit TScratchDatabase(const QString &tag = QString())
+        : m_connStr(TestDb::CreateDatabase(tag))
+    {
+    }
+    ~TScratchDatabase() { TestDb::DropDatabase(m_connStr); }
+    TScratchDatabase(const TScratchDatabase &) = delete;
+    TScratchDatabase &operator=(const TScratchDatabase &) = delete;
+    const QString &connectionString() const { return m_connStr; }
+    QStringList adminTarget() const { return TestDb::AdminTarget(m_connStr); }
+
+private:
+    QString m_connStr;
+};
 
 class TTestDatabase
 {
@@ -38,8 +61,8 @@ private:
 };
 
 // Skips the current test function when the PostgreSQL variant runs without a cluster.
-#define PD_REQUIRE_ENGINE()                                                                       \
-    do {                                                                                          \
-        if (TestDb::IsPostgres() && TestDb::PgSettings().isEmpty())                               \
-            QSKIP("PLANTDESK_TEST_PG is not set: no PostgreSQL test cluster");                    \
+#define PD_REQUIRE_ENGINE()                                                                        \
+    do {                                                                                           \
+        if (TestDb::IsPostgres() && TestDb::PgSettings().isEmpty())                                \
+            QSKIP("PLANTDESK_TEST_PG is not set: no PostgreSQL test cluster");                     \
     } while (0)
