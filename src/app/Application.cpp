@@ -4,6 +4,7 @@
 #include "Facade.h"
 #include "Globals.h"
 #include "Prompts.h"
+#include "dzLib.h"
 
 #include <QDebug>
 
@@ -51,6 +52,8 @@ void TApplication::HandleException(const QObject *sender, std::exception_ptr err
         std::rethrow_exception(error);
     } catch (const TAbort &) {
         // The silent abort: the refusal was already shown.
+    } catch (const EUserError &e) {
+        ShowInfo(e.Message());
     } catch (const EError &e) {
         showUnexpected(e.Message(), senderClass);
     } catch (const std::exception &e) {

@@ -6,6 +6,7 @@
 #include "dzLib.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -130,6 +131,34 @@ QString QuoteConnectionValue(const QString &value)
 // ---------------------------------------------------------------------------------------------
 // Placeholders and date texts
 
+namespace {
+// True when "is null" or "is not null" follows position at (whitespace between words).
+bool followedByIsNull(const QString &sql, qsizetype at)
+{
+    const qsizetype n = sql.size();
+    auto skipSpace = [&](qsizetype k) {
+        while (k < n && sql.at(k).isSpace())
+            ++k;
+        return k;
+    };
+    auto word = [&](qsizetype k, QLatin1String w) -> qsizetype {
+        if (QStringView(sql).mid(k, w.size()).compare(w, Qt::CaseInsensitive) != 0)
+            return -1;
+        const qsizetype end = k + w.size();
+        if (end < n && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')))
+            return -1;
+        return end;
+    };
+    qsizetype k = word(skipSpace(at), QLatin1String("is"));
+    if (k < 0)
+        return false;
+    k = skipSpace(k);
+    if (const qsizetype afterNot = word(k, QLatin1String("not")); afterNot >= 0)
+        k = skipSpace(afterNot);
+    return word(k, QLatin1String("null")) >= 0;
+}
+} // namespace
+
 QString ConvertPlaceholders(const QString &sql, TEngine engine, QStringList *names)
 {
     QString out;
@@ -193,10 +222,15 @@ QString ConvertPlaceholders(const QString &sql, TEngine engine, QStringList *nam
                     ++j;
                 if (names)
                     names->append(sql.mid(i + 1, j - i - 1));
-                if (engine == TEngine::PostgreSQL)
+                if (engine == TEngine::PostgreSQL) {
                     out += QLatin1Char('$') + QString::number(names ? names->size() : 0);
-                else
+                    // Only tested for null, the value has nothing to take its type from, and
+                    // PostgreSQL refuses the statement: any type will do for the test.
+                    if (followedByIsNull(sql, j))
+                        out += QStringLiteral("::text");
+                } else {
                     out += QLatin1Char('?');
+                }
                 i = j;
                 continue;
             }
@@ -254,17 +288,25 @@ QDateTime ParseSqlDateTime(std::string_view t)
     if (t.size() < 16 || (t[10] != ' ' && t[10] != 'T') || t[13] != ':' || !digits(t, 11, 2, &h)
         || !digits(t, 14, 2, &mi))
         return {};
-    if (t.size() >= 19 && t[16] == ':' && !digits(t, 17, 2, &s))
-        return {};
-    if (t.size() >= 21 && t[19] == '.') {
-        size_t k = 20;
+    size_t end = 16;
+    if (t.size() > 16) {
+        if (t[16] != ':' || !digits(t, 17, 2, &s))
+            return {};
+        end = 19;
+    }
+    if (t.size() > 19) {
+        if (t[19] != '.' || t.size() == 20)
+            return {};
+        end = 20;
         int scale = 100;
-        while (k < t.size() && t[k] >= '0' && t[k] <= '9') {
-            ms += (t[k] - '0') * scale;
+        while (end < t.size() && t[end] >= '0' && t[end] <= '9') {
+            ms += (t[end] - '0') * scale;
             scale /= 10;
-            ++k;
+            ++end;
         }
     }
+    if (end != t.size()) // anything after the time is not part of a date-time
+        return {};
     const QTime time(h, mi, s, ms);
     if (!time.isValid()) // "24:00" or a 60th second: not a time, not midnight
         return {};
@@ -274,11 +316,117 @@ QDateTime ParseSqlDateTime(std::string_view t)
 // ---------------------------------------------------------------------------------------------
 // Errors
 
-bool EDatabaseError::IsUniqueViolation() const
+EDatabaseError::TKind EDatabaseError::Kind() const
 {
-    const QString t = m_providerText.toLower();
-    return t.contains(QLatin1String("23505")) || t.contains(QLatin1String("unique constraint"))
-           || t.contains(QLatin1String("duplicate key"));
+    if (m_ownKind != TKind::Other)
+        return m_ownKind;
+    if (!m_sqlState.isEmpty()) {
+        static const QHash<QString, TKind> states{
+            {QStringLiteral("23505"), TKind::UniqueViolation},
+            {QStringLiteral("40001"), TKind::SerializationFailure},
+            {QStringLiteral("40P01"), TKind::Deadlock},
+            {QStringLiteral("55P03"), TKind::LockTimeout},
+            {QStringLiteral("57014"), TKind::StatementTimeout},
+            {QStringLiteral("25P02"), TKind::TransactionAborted},
+        };
+        if (const auto it = states.constFind(m_sqlState); it != states.constEnd())
+            return *it;
+        if (m_sqlState.startsWith(QLatin1String("08")) || m_sqlState == QLatin1String("57P01"))
+            return TKind::ConnectionLost;
+        return TKind::Other;
+    }
+    switch (m_sqliteCode) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY: return TKind::UniqueViolation;
+    default: break;
+    }
+    switch (m_sqliteCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return TKind::Busy;
+    default: return TKind::Other;
+    }
+}
+
+bool EDatabaseError::IsTransient() const
+{
+    switch (Kind()) {
+    case TKind::SerializationFailure:
+    case TKind::Deadlock:
+    case TKind::LockTimeout:
+    case TKind::Busy: return true;
+    default: return false;
+    }
+}
+
+namespace {
+int lockTimeoutSeconds = 15;
+int commandTimeoutSeconds = 300;
+
+// The provider's text, led by a sentence the user can act on when the failure is one of waiting.
+QString explainedText(const QString &providerText, EDatabaseError::TKind kind, int lockSeconds,
+                      int commandSeconds)
+{
+    using K = EDatabaseError::TKind;
+    QString lead;
+    switch (kind) {
+    case K::LockTimeout:
+        lead = QStringLiteral("要修改的数据正被其他工作站占用, 等待 %1 秒后仍未释放, 操作已取消. 请稍后再试.")
+                   .arg(lockSeconds);
+        break;
+    case K::Busy:
+        lead = QStringLiteral("数据库文件正被其他程序占用, 等待 %1 秒后仍未释放, 操作已取消. 请稍后再试.")
+                   .arg(lockSeconds);
+        break;
+    case K::StatementTimeout:
+        lead = QStringLiteral("数据库操作超过 %1 秒没有完成, 已取消.").arg(commandSeconds);
+        break;
+    case K::Deadlock:
+    case K::SerializationFailure:
+        lead = QStringLiteral("其他工作站同时修改了相同的数据, 操作已取消. 请再试一次.");
+        break;
+    case K::ConnectionLost: lead = QStringLiteral("与数据库服务器的连接已断开."); break;
+    default: return providerText;
+    }
+    return lead + QStringLiteral("\r\n") + providerText;
+}
+
+[[noreturn]] void throwSqliteError(sqlite3 *lite, const QString &sql, int lockSeconds)
+{
+    const int code = sqlite3_extended_errcode(lite);
+    const QString text = QString::fromUtf8(sqlite3_errmsg(lite));
+    const EDatabaseError probe(text, sql, QString(), code);
+    throw EDatabaseError(explainedText(text, probe.Kind(), lockSeconds, 0), sql, QString(), code);
+}
+
+[[noreturn]] void throwPgError(PGconn *pg, PGresult *res, const QString &sql, int lockSeconds,
+                               int commandSeconds)
+{
+    QString text = res ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : QString();
+    if (text.isEmpty())
+        text = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    const char *field = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    // No result or no state at all: the connection itself failed.
+    QString state = field ? QString::fromLatin1(field)
+                          : (PQstatus(pg) == CONNECTION_BAD ? QStringLiteral("08006") : QString());
+    const EDatabaseError probe(text, sql, state);
+    throw EDatabaseError(explainedText(text, probe.Kind(), lockSeconds, commandSeconds), sql, state);
+}
+} // namespace
+
+void TDatabase::SetTimeouts(int lockSeconds, int commandSeconds)
+{
+    lockTimeoutSeconds = qMax(1, lockSeconds);
+    commandTimeoutSeconds = qMax(1, commandSeconds);
+}
+
+int TDatabase::LockTimeout()
+{
+    return lockTimeoutSeconds;
+}
+
+int TDatabase::CommandTimeout()
+{
+    return commandTimeoutSeconds;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -293,6 +441,7 @@ struct TBound
     double f = 0;
     QByteArray bytes;
     bool set = false;
+    bool dateTime = false; // a QDateTime, written as "yyyy-MM-dd HH:mm:ss"
 };
 
 TBound toBound(const QVariant &v)
@@ -332,6 +481,7 @@ TBound toBound(const QVariant &v)
     case QMetaType::QDateTime:
         b.kind = TBound::Text;
         b.bytes = SqlDateTimeText(v.toDateTime()).toUtf8();
+        b.dateTime = true;
         break;
     case QMetaType::QTime:
         b.kind = TBound::Text;
@@ -431,6 +581,8 @@ struct TRawQuery::Impl
     sqlite3_stmt *stmt = nullptr;
     bool pendingRow = false;
     bool done = true;
+    std::vector<bool> dateTargets; // placeholders that stand for a "date" column
+    bool dateTargetsKnown = false;
     // PostgreSQL
     PGconn *pg = nullptr;
     PGresult *res = nullptr;
@@ -455,10 +607,16 @@ TRawQuery::TRawQuery(TDatabase &db, const QString &sql) : m_db(db), m_sql(sql), 
     d->values.resize(size_t(m_paramNames.size()));
     if (d->engine == TEngine::SQLite) {
         d->lite = static_cast<sqlite3 *>(db.NativeHandle());
+        // A changed schema may have new date columns.
+        const QStringView head = QStringView(sql).trimmed().left(6);
+        if (head.compare(QLatin1String("create"), Qt::CaseInsensitive) == 0
+            || head.left(5).compare(QLatin1String("alter"), Qt::CaseInsensitive) == 0
+            || head.left(4).compare(QLatin1String("drop"), Qt::CaseInsensitive) == 0)
+            db.m_dateColumnsRead = false;
         const char *tail = nullptr;
         if (sqlite3_prepare_v2(d->lite, d->sql.constData(), int(d->sql.size()), &d->stmt, &tail)
             != SQLITE_OK)
-            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(d->lite)), sql);
+            throwSqliteError(d->lite, sql, db.m_lockTimeout);
         if (tail && QByteArray(tail).trimmed().size() > 0
             && QByteArray(tail).trimmed() != QByteArray(";"))
             throw EDatabaseError(QStringLiteral("一次只能执行一条语句"), sql);
@@ -510,8 +668,28 @@ void TRawQuery::Exec()
         if (!d->values[i].set)
             throw EDatabaseError(QStringLiteral("参数 %1 没有值").arg(m_paramNames.at(qsizetype(i))),
                                  m_sql);
+    if (m_db.TransactionDoomed())
+        throw EDatabaseError(QStringLiteral("事务已经回滚, 不再执行语句"), m_sql,
+                             EDatabaseError::TKind::TransactionAborted);
     m_rowsAffected = -1;
     if (d->engine == TEngine::SQLite) {
+        // SQLite compares dates as text: a date-time written into (or compared with) a date
+        // column would never equal that day again, so it travels as its date there. PostgreSQL
+        // converts by the column's type itself.
+        for (const TBound &b : d->values) {
+            if (!b.dateTime)
+                continue;
+            if (!d->dateTargetsKnown) {
+                d->dateTargets = m_db.sqliteDateTargets(m_sql);
+                d->dateTargetsKnown = true;
+            }
+            for (size_t i = 0; i < d->values.size() && i < d->dateTargets.size(); ++i)
+                if (d->dateTargets[i] && d->values[i].dateTime) {
+                    d->values[i].bytes.truncate(10);
+                    d->values[i].dateTime = false;
+                }
+            break;
+        }
         sqlite3_reset(d->stmt);
         sqlite3_clear_bindings(d->stmt);
         for (size_t i = 0; i < d->values.size(); ++i) {
@@ -539,9 +717,13 @@ void TRawQuery::Exec()
             m_rowsAffected = sqlite3_column_count(d->stmt) == 0 ? sqlite3_changes(d->lite) : 0;
             sqlite3_reset(d->stmt);
         } else {
+            // The extended code and text stay with the connection until the next call.
+            const int code = sqlite3_extended_errcode(d->lite);
             const QString err = QString::fromUtf8(sqlite3_errmsg(d->lite));
             sqlite3_reset(d->stmt);
-            throw EDatabaseError(err, m_sql);
+            const EDatabaseError probe(err, m_sql, QString(), code);
+            throw EDatabaseError(explainedText(err, probe.Kind(), m_db.m_lockTimeout, 0), m_sql,
+                                 QString(), code);
         }
         return;
     }
@@ -598,15 +780,10 @@ void TRawQuery::Exec()
         const char *t = PQcmdTuples(d->res);
         m_rowsAffected = (t && *t) ? atoi(t) : 0;
     } else {
-        QString err = QString::fromUtf8(PQresultErrorMessage(d->res)).trimmed();
-        if (err.isEmpty())
-            err = QString::fromUtf8(PQerrorMessage(d->pg)).trimmed();
-        const char *state = PQresultErrorField(d->res, PG_DIAG_SQLSTATE);
-        if (state && qstrcmp(state, "23505") == 0 && !err.contains(QLatin1String("23505")))
-            err += QStringLiteral(" (23505)");
-        PQclear(d->res);
+        PGresult *failed = d->res;
         d->res = nullptr;
-        throw EDatabaseError(err, m_sql);
+        const std::unique_ptr<PGresult, void (*)(PGresult *)> hold(failed, PQclear);
+        throwPgError(d->pg, failed, m_sql, m_db.m_lockTimeout, m_db.m_commandTimeout);
     }
 }
 
@@ -661,7 +838,7 @@ bool TRawQuery::Next()
         d->done = true;
         sqlite3_reset(d->stmt);
         if (rc != SQLITE_DONE)
-            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(d->lite)), m_sql);
+            throwSqliteError(d->lite, m_sql, m_db.m_lockTimeout);
         return false;
     }
     if (!d->res || d->row + 1 >= d->rows)
@@ -829,14 +1006,16 @@ bool TDatabase::TryConnect(const QString &connectionString, QString *error)
 {
     closeConnection();
     m_connectionString = connectionString;
-    const QString failure = openEngine(TConnectionParams::Parse(connectionString));
+    QString failure = openEngine(TConnectionParams::Parse(connectionString));
+    if (failure.isEmpty())
+        failure = applySessionSettings();
     if (!failure.isEmpty()) {
         closeConnection();
         if (error)
             *error = failure;
         return false;
     }
-    m_inTransaction = false;
+    m_tx = TTxState::None;
     Q_EMIT ConnectionChanged(true);
     return true;
 }
@@ -881,7 +1060,11 @@ QString TDatabase::openEngine(const TConnectionParams &p)
         db.setDatabaseName(p.database);
         db.setUserName(p.user);
         db.setPassword(p.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=plantdesk"));
+        // Keepalives notice a server that vanished without closing the connection (a cut
+        // cable, a crashed host) instead of leaving a statement waiting forever.
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=plantdesk;"
+                                            "keepalives=1;keepalives_idle=60;"
+                                            "keepalives_interval=10;keepalives_count=6"));
         if (!db.open()) {
             const QString text = db.lastError().databaseText().trimmed();
             return text.isEmpty() ? db.lastError().text() : text;
@@ -904,12 +1087,32 @@ QString TDatabase::openEngine(const TConnectionParams &p)
                : QStringLiteral("不支持的数据库提供者: %1").arg(p.provider);
 }
 
+QString TDatabase::applySessionSettings()
+{
+    m_lockTimeout = lockTimeoutSeconds;
+    m_commandTimeout = commandTimeoutSeconds;
+    try {
+        if (m_engine == TEngine::SQLite) {
+            sqlite3_busy_timeout(static_cast<sqlite3 *>(m_native), m_lockTimeout * 1000);
+        } else if (m_engine == TEngine::PostgreSQL) {
+            // Whole numbers of milliseconds, formatted here: "set" takes no parameters.
+            Execute(QStringLiteral("set lock_timeout = %1").arg(qint64(m_lockTimeout) * 1000));
+            Execute(QStringLiteral("set statement_timeout = %1").arg(qint64(m_commandTimeout) * 1000));
+        }
+    } catch (const EDatabaseError &e) {
+        return e.ProviderText();
+    }
+    return {};
+}
+
 void TDatabase::closeConnection()
 {
     const bool was = m_engine != TEngine::None;
     m_engine = TEngine::None;
     m_native = nullptr;
-    m_inTransaction = false;
+    m_tx = TTxState::None;
+    m_dateColumns.clear();
+    m_dateColumnsRead = false;
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -924,9 +1127,12 @@ void TDatabase::closeConnection()
 void TDatabase::ensureConnected()
 {
     if (m_engine == TEngine::PostgreSQL && PQstatus(static_cast<PGconn *>(m_native)) == CONNECTION_BAD) {
-        // A lost server connection is reopened once, outside a transaction.
-        if (!m_inTransaction)
+        // A lost server connection is reopened once, outside a transaction, with its settings.
+        if (m_tx == TTxState::None) {
             PQreset(static_cast<PGconn *>(m_native));
+            if (PQstatus(static_cast<PGconn *>(m_native)) == CONNECTION_OK)
+                applySessionSettings();
+        }
     }
     if (m_engine == TEngine::None && !m_connectionString.isEmpty()) {
         QString error;
@@ -1041,48 +1247,87 @@ int TDatabase::InsertWithNewId(const QString &table, const std::function<int(int
 {
     for (int attempt = 0;; ++attempt) {
         const int id = NewId(table, idColumn);
-        const bool guarded = m_engine == TEngine::PostgreSQL && m_inTransaction;
         // A failed statement spoils a PostgreSQL transaction; a savepoint keeps the retry possible.
+        const bool guarded = m_engine == TEngine::PostgreSQL && m_tx == TTxState::Active;
         if (guarded)
             Execute(QStringLiteral("savepoint pd_newid"));
+        int rows = 0;
         try {
-            const int rows = insert(id);
-            if (guarded)
-                Execute(QStringLiteral("release savepoint pd_newid"));
-            if (rows != 1)
-                throw EDatabaseError(QStringLiteral("插入记录失败"), table);
-            return id;
+            rows = insert(id);
         } catch (const EDatabaseError &e) {
-            if (guarded)
-                Execute(QStringLiteral("rollback to savepoint pd_newid"));
+            if (guarded) {
+                try {
+                    Execute(QStringLiteral("rollback to savepoint pd_newid"));
+                    Execute(QStringLiteral("release savepoint pd_newid"));
+                } catch (const EDatabaseError &) {
+                    // The insert's own failure is the one to report.
+                    DoomTransaction();
+                    throw e;
+                }
+            }
             if (!e.IsUniqueViolation() || attempt >= 4)
                 throw;
+            continue;
         }
+        if (guarded)
+            Execute(QStringLiteral("release savepoint pd_newid"));
+        if (rows != 1)
+            throw EDatabaseError(QStringLiteral("插入记录失败: 语句改变了 %1 行, 而不是 1 行").arg(rows),
+                                 table);
+        return id;
     }
 }
 
 void TDatabase::BeginTrans()
 {
     ensureConnected();
-    if (m_inTransaction)
+    if (m_tx != TTxState::None)
         throw EDatabaseError(QStringLiteral("事务已经开始"), QStringLiteral("begin"));
     Execute(m_engine == TEngine::SQLite ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
-    m_inTransaction = true;
+    m_tx = TTxState::Active;
 }
 
 void TDatabase::CommitTrans()
 {
-    if (!m_inTransaction)
+    if (m_tx == TTxState::None)
         return;
-    Execute(QStringLiteral("commit"));
-    m_inTransaction = false;
+    if (m_tx == TTxState::Doomed) {
+        m_tx = TTxState::None;
+        throw EDatabaseError(QStringLiteral("事务已经回滚, 没有保存任何数据"), QStringLiteral("commit"),
+                             EDatabaseError::TKind::TransactionAborted);
+    }
+    // The engine may have ended the transaction on its own: PostgreSQL after a failed statement
+    // answers COMMIT with a rollback, SQLite rolls back on a full disk or an I/O error.
+    bool engineGaveUp = false;
+    if (m_engine == TEngine::PostgreSQL)
+        engineGaveUp = PQtransactionStatus(static_cast<PGconn *>(m_native)) == PQTRANS_INERROR;
+    else if (m_engine == TEngine::SQLite)
+        engineGaveUp = sqlite3_get_autocommit(static_cast<sqlite3 *>(m_native)) != 0;
+    if (engineGaveUp) {
+        RollbackTrans();
+        throw EDatabaseError(QStringLiteral("事务中的语句已经失败, 事务已经回滚, 没有保存任何数据"),
+                             QStringLiteral("commit"), EDatabaseError::TKind::TransactionAborted);
+    }
+    try {
+        Execute(QStringLiteral("commit"));
+    } catch (const EDatabaseError &) {
+        // A failed COMMIT must not leave the object believing a transaction is open: the next
+        // guard would join it and never commit. SQLite keeps the transaction open after a busy
+        // COMMIT, so it is rolled back here.
+        RollbackTrans();
+        throw;
+    }
+    m_tx = TTxState::None;
 }
 
 void TDatabase::RollbackTrans()
 {
-    if (!m_inTransaction)
+    if (m_tx == TTxState::None)
         return;
-    m_inTransaction = false;
+    const bool doomed = m_tx == TTxState::Doomed;
+    m_tx = TTxState::None;
+    if (doomed)
+        return; // rolled back when it was doomed
     try {
         Execute(QStringLiteral("rollback"));
     } catch (const EDatabaseError &) {
@@ -1090,9 +1335,231 @@ void TDatabase::RollbackTrans()
     }
 }
 
+void TDatabase::DoomTransaction()
+{
+    if (m_tx != TTxState::Active)
+        return;
+    m_tx = TTxState::None;
+    try {
+        Execute(QStringLiteral("rollback"));
+    } catch (const EDatabaseError &) {
+    }
+    m_tx = TTxState::Doomed;
+}
+
+namespace {
+// A statement cut into the words that matter for finding what a placeholder is compared with or
+// written into: names (dotted names whole), placeholders, operators and punctuation. Quoted text
+// and comments are dropped.
+struct TSqlToken
+{
+    enum Kind { Name, Placeholder, Op, Open, Close, Comma, Other } kind = Other;
+    QString text; // names lower-case
+};
+
+QList<TSqlToken> tokenizeSql(const QString &sql)
+{
+    QList<TSqlToken> out;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto ident = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n && !(sql.at(j) == c && (j + 1 >= n || sql.at(j + 1) != c)))
+                j += sql.at(j) == c ? 2 : 1;
+            i = j + 1;
+            out.append(TSqlToken{TSqlToken::Other, {}});
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            i = j < 0 ? n : j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))) {
+            qsizetype j = i + 1;
+            while (j < n && ident(sql.at(j)))
+                ++j;
+            out.append(TSqlToken{TSqlToken::Placeholder, {}});
+            i = j;
+        } else if (ident(c)) {
+            qsizetype j = i;
+            while (j < n && (ident(sql.at(j)) || sql.at(j) == QLatin1Char('.')))
+                ++j;
+            out.append(TSqlToken{TSqlToken::Name, sql.mid(i, j - i).toLower()});
+            i = j;
+        } else if (c == QLatin1Char('(')) {
+            out.append(TSqlToken{TSqlToken::Open, {}});
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            out.append(TSqlToken{TSqlToken::Close, {}});
+            ++i;
+        } else if (c == QLatin1Char(',')) {
+            out.append(TSqlToken{TSqlToken::Comma, {}});
+            ++i;
+        } else if (QStringLiteral("=<>!").contains(c)) {
+            qsizetype j = i;
+            while (j < n && QStringLiteral("=<>!").contains(sql.at(j)))
+                ++j;
+            out.append(TSqlToken{TSqlToken::Op, sql.mid(i, j - i)});
+            i = j;
+        } else {
+            out.append(TSqlToken{TSqlToken::Other, QString(c)});
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool isSqlKeyword(const QString &w)
+{
+    static const QSet<QString> words{
+        QStringLiteral("where"), QStringLiteral("on"),    QStringLiteral("join"),
+        QStringLiteral("left"),  QStringLiteral("inner"), QStringLiteral("outer"),
+        QStringLiteral("right"), QStringLiteral("cross"), QStringLiteral("set"),
+        QStringLiteral("group"), QStringLiteral("order"), QStringLiteral("limit"),
+        QStringLiteral("union"), QStringLiteral("values"), QStringLiteral("select"),
+        QStringLiteral("having"), QStringLiteral("and"),  QStringLiteral("or"),
+        QStringLiteral("not"),   QStringLiteral("as"),    QStringLiteral("from"),
+        QStringLiteral("natural"), QStringLiteral("using"), QStringLiteral("default")};
+    return words.contains(w);
+}
+} // namespace
+
+std::vector<bool> TDatabase::sqliteDateTargets(const QString &sql)
+{
+    if (!m_dateColumnsRead) {
+        m_dateColumnsRead = true;
+        m_dateColumns.clear();
+        TRawQuery tables(*this, QStringLiteral("select lower(name) from sqlite_master where type='table'"));
+        tables.Exec();
+        QStringList names;
+        while (tables.Next())
+            names << tables.Value(0).toString();
+        TRawQuery cols(*this, QStringLiteral("select lower(name), lower(type) from pragma_table_info(:t)"));
+        for (const QString &t : std::as_const(names)) {
+            cols.Bind(QStringLiteral("t"), t);
+            cols.Exec();
+            QHash<QString, bool> &columns = m_dateColumns[t];
+            while (cols.Next())
+                columns.insert(cols.Value(0).toString(), cols.Value(1).toString() == QLatin1String("date"));
+        }
+    }
+
+    const QList<TSqlToken> tk = tokenizeSql(sql);
+    // The tables the statement names, with their aliases.
+    QHash<QString, QString> alias; // alias or table → table
+    QStringList tables;
+    for (qsizetype k = 0; k + 1 < tk.size(); ++k) {
+        if (tk[k].kind != TSqlToken::Name)
+            continue;
+        const QString &w = tk[k].text;
+        if (w != QLatin1String("from") && w != QLatin1String("join") && w != QLatin1String("update")
+            && w != QLatin1String("into"))
+            continue;
+        qsizetype m = k + 1;
+        for (;;) {
+            if (m >= tk.size() || tk[m].kind != TSqlToken::Name || isSqlKeyword(tk[m].text))
+                break;
+            const QString table = tk[m].text;
+            tables << table;
+            alias.insert(table, table);
+            ++m;
+            if (m < tk.size() && tk[m].kind == TSqlToken::Name && tk[m].text == QLatin1String("as"))
+                ++m;
+            if (m < tk.size() && tk[m].kind == TSqlToken::Name && !isSqlKeyword(tk[m].text)) {
+                alias.insert(tk[m].text, table);
+                ++m;
+            }
+            if (w != QLatin1String("from") || m >= tk.size() || tk[m].kind != TSqlToken::Comma)
+                break;
+            ++m;
+        }
+    }
+    auto isDateColumn = [&](const QString &ref) {
+        const qsizetype dot = ref.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0) {
+            const QString table = alias.value(ref.left(dot), ref.left(dot));
+            return m_dateColumns.value(table).value(ref.mid(dot + 1), false);
+        }
+        // Unqualified: a date column in every named table that has it.
+        bool found = false;
+        for (const QString &t : std::as_const(tables)) {
+            const auto columns = m_dateColumns.constFind(t);
+            if (columns == m_dateColumns.constEnd() || !columns->contains(ref))
+                continue;
+            if (!columns->value(ref))
+                return false;
+            found = true;
+        }
+        return found;
+    };
+    auto comparison = [](const TSqlToken &t) {
+        return t.kind == TSqlToken::Op
+               || (t.kind == TSqlToken::Name && (t.text == QLatin1String("between")));
+    };
+
+    std::vector<bool> targets;
+    QList<qsizetype> placeholderAt;
+    for (qsizetype k = 0; k < tk.size(); ++k)
+        if (tk[k].kind == TSqlToken::Placeholder)
+            placeholderAt << k;
+    targets.resize(size_t(placeholderAt.size()), false);
+
+    // "insert into T (a, b) values (:x, :y)": the placeholders that stand alone as values.
+    for (qsizetype k = 0; k + 3 < tk.size(); ++k) {
+        if (tk[k].kind != TSqlToken::Name || tk[k].text != QLatin1String("into")
+            || tk[k + 1].kind != TSqlToken::Name || tk[k + 2].kind != TSqlToken::Open)
+            continue;
+        const QString table = alias.value(tk[k + 1].text, tk[k + 1].text);
+        QStringList columns;
+        qsizetype m = k + 3;
+        for (; m < tk.size() && tk[m].kind != TSqlToken::Close; ++m)
+            if (tk[m].kind == TSqlToken::Name)
+                columns << tk[m].text;
+        if (m + 2 >= tk.size() || tk[m + 1].text != QLatin1String("values")
+            || tk[m + 2].kind != TSqlToken::Open)
+            continue;
+        int depth = 0, index = 0;
+        qsizetype start = m + 3;
+        for (qsizetype v = m + 3; v < tk.size(); ++v) {
+            const bool end = depth == 0 && (tk[v].kind == TSqlToken::Comma || tk[v].kind == TSqlToken::Close);
+            if (end) {
+                if (v == start + 1 && tk[start].kind == TSqlToken::Placeholder && index < columns.size()
+                    && m_dateColumns.value(table).value(columns.at(index), false))
+                    targets[size_t(placeholderAt.indexOf(start))] = true;
+                ++index;
+                start = v + 1;
+                if (tk[v].kind == TSqlToken::Close)
+                    break;
+                continue;
+            }
+            if (tk[v].kind == TSqlToken::Open)
+                ++depth;
+            else if (tk[v].kind == TSqlToken::Close)
+                --depth;
+        }
+    }
+    // "col <op> :p", ":p <op> col", "col between :a and :b".
+    for (qsizetype p = 0; p < placeholderAt.size(); ++p) {
+        const qsizetype k = placeholderAt.at(p);
+        QString column;
+        if (k >= 2 && comparison(tk[k - 1]) && tk[k - 2].kind == TSqlToken::Name)
+            column = tk[k - 2].text;
+        else if (k >= 4 && tk[k - 1].text == QLatin1String("and") && tk[k - 2].kind == TSqlToken::Placeholder
+                 && tk[k - 3].text == QLatin1String("between") && tk[k - 4].kind == TSqlToken::Name)
+            column = tk[k - 4].text;
+        else if (k + 2 < tk.size() && tk[k + 1].kind == TSqlToken::Op && tk[k + 2].kind == TSqlToken::Name)
+            column = tk[k + 2].text;
+        if (!column.isEmpty() && !isSqlKeyword(column) && isDateColumn(column))
+            targets[size_t(p)] = true;
+    }
+    return targets;
+}
+
 QString TDatabase::ContainsCondition(const QString &column, const QString &paramName) const
 {
-    return QStringLiteral("%1 %2 :%3 escape '\\'").arg(column, LikeOp(), paramName);
+    return QStringLiteral("%1 %2 :%3 %4").arg(column, LikeOp(), paramName, LikeEscapeClause());
 }
 
 QString TDatabase::EscapeLike(const QString &text)
@@ -1100,8 +1567,8 @@ QString TDatabase::EscapeLike(const QString &text)
     QString out;
     out.reserve(text.size() + 4);
     for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('!');
         out += c;
     }
     return out;
@@ -1185,26 +1652,33 @@ TTransaction::TTransaction(TDatabase &db) : m_db(db)
 
 TTransaction::~TTransaction()
 {
-    if (!m_done && m_owner)
+    if (m_done)
+        return;
+    // Left without commit, also while an exception unwinds: the outermost guard rolls back; an
+    // inner one dooms the whole transaction, so a caller that catches the exception and lets the
+    // outer guard commit stores nothing of the failed step's half-done work.
+    if (m_owner)
         m_db.RollbackTrans();
-    else if (!m_done && !m_owner && m_db.InTransaction() && std::uncaught_exceptions() == 0) {
-        // An inner guard left without commit dooms the whole transaction: roll back now so the
-        // outer commit cannot store half the work.
-        m_db.RollbackTrans();
-    }
+    else
+        m_db.DoomTransaction();
 }
 
 void TTransaction::commit()
 {
     if (m_done)
         return;
-    m_done = true;
-    if (!m_owner)
+    if (!m_owner) {
+        m_done = true;
         return;
-    // An inner step that gave up has already rolled everything back: no success to report.
-    if (!m_db.InTransaction())
-        throw EDatabaseError(QStringLiteral("事务已经回滚, 没有保存任何数据"), QStringLiteral("commit"));
-    m_db.CommitTrans();
+    }
+    // CommitTrans clears the transaction whether it succeeds or throws; only then is the guard done.
+    try {
+        m_db.CommitTrans();
+    } catch (...) {
+        m_done = true;
+        throw;
+    }
+    m_done = true;
 }
 
 void TTransaction::rollback()
@@ -1212,5 +1686,8 @@ void TTransaction::rollback()
     if (m_done)
         return;
     m_done = true;
-    m_db.RollbackTrans();
+    if (m_owner)
+        m_db.RollbackTrans();
+    else
+        m_db.DoomTransaction();
 }

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QIODevice>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
@@ -15,6 +16,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct TDBParameter
 {
@@ -49,8 +51,9 @@ struct TConnectionParams
     static TConnectionParams Parse(const QString &connStr);
 };
 
-// Reads the value of a key in a connection string the way the original lookup did: the text after
-// "Key=" up to the next ";" (case-sensitive key).
+// The value of a key in a connection string as DataSourceName and ProviderName report it: the text
+// after the first "Key=" up to the next ";", the key matched case-sensitively and the value taken
+// as written (no unquoting, no trimming).
 QString ConnectionStringValue(const QString &connStr, const QString &key);
 // Quotes a connection-string value that contains ';' or '"'.
 QString QuoteConnectionValue(const QString &value);
@@ -110,12 +113,29 @@ public:
     // Nothing to do on these engines; kept for the upgrade's callers.
     void SetAllowZeroLength(const QString &, const QString &) {}
 
+    // A failed COMMIT ends the transaction too (rolled back) and throws.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
-    bool InTransaction() const { return m_inTransaction; }
+    // True from BeginTrans until CommitTrans or RollbackTrans, also while the transaction is
+    // doomed.
+    bool InTransaction() const { return m_tx != TTxState::None; }
+    // An inner step gave up: the engine's transaction is rolled back already, every further
+    // statement is refused, and the outermost commit throws instead of reporting success.
+    bool TransactionDoomed() const { return m_tx == TTxState::Doomed; }
+    void DoomTransaction();
 
-    // Helpers for contains-searches: "col like :p escape '\'" and the escaped pattern "%text%".
+    // How long a statement waits for a lock held by another workstation or process, and how long
+    // it may run at all (seconds; applied to every connection opened afterwards). Defaults 15 and
+    // 300.
+    static void SetTimeouts(int lockSeconds, int commandSeconds);
+    static int LockTimeout();
+    static int CommandTimeout();
+
+    // Helpers for contains-searches: "col like :p escape '!'" and the escaped pattern "%text%".
+    // The escape character is not a backslash, so the text means the same whatever a server's
+    // string-literal settings are.
+    static QString LikeEscapeClause() { return QStringLiteral("escape '!'"); }
     QString ContainsCondition(const QString &column, const QString &paramName) const;
     static QString EscapeLike(const QString &text);
     static QString ContainsPattern(const QString &text);
@@ -135,16 +155,41 @@ Q_SIGNALS:
     void ConnectionChanged(bool connected);
 
 private:
+    friend class TRawQuery;
+    enum class TTxState { None, Active, Doomed };
+
     void closeConnection();
     void ensureConnected();
     QString openEngine(const TConnectionParams &p);
+    QString applySessionSettings();
+    // SQLite: which placeholders of a statement stand for a column declared "date" (by position).
+    std::vector<bool> sqliteDateTargets(const QString &sql);
 
     QString m_connectionName;
     QString m_connectionString;
     TEngine m_engine = TEngine::None;
     void *m_native = nullptr;
-    bool m_inTransaction = false;
+    TTxState m_tx = TTxState::None;
+    int m_lockTimeout = 15;    // seconds, as set when the connection was opened
+    int m_commandTimeout = 300;
+    // SQLite: lower-case table → lower-case column → declared "date"; read on first need.
+    QHash<QString, QHash<QString, bool>> m_dateColumns;
+    bool m_dateColumnsRead = false;
 };
+
+// Runs work; a unique-key violation it causes is reported as EUserError(message), the sentence
+// the user reads instead of the engine's text and the statement.
+template<typename F>
+decltype(auto) RefuseDuplicate(const QString &message, F &&work)
+{
+    try {
+        return work();
+    } catch (const EDatabaseError &e) {
+        if (e.IsUniqueViolation())
+            throw EUserError(message);
+        throw;
+    }
+}
 
 // Joins an open transaction or starts one; only the outermost guard commits, and a guard left
 // without commit() rolls the whole transaction back.

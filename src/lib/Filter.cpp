@@ -66,6 +66,10 @@ public:
             t.kind = TokKind::Date;
             t.text = m_s.mid(m_i + 1, end - m_i - 1).trimmed();
             m_i = end + 1;
+            // An impossible day ("2024-02-30") or time is refused here, whatever it is compared with.
+            const QByteArray text = t.text.toUtf8();
+            if (!ParseSqlDateTime(std::string_view(text.constData(), size_t(text.size()))).isValid())
+                fail(t.pos, QStringLiteral("%1 不是日期").arg(t.text));
             return t;
         }
         if (c == QLatin1Char('[')) {
@@ -131,7 +135,9 @@ bool isWord(const Token &t, const char *word)
 struct TFilterExpr::Node
 {
     enum Kind { And, Or, Not, Compare, Like, IsNull, Const } kind = Const;
-    std::unique_ptr<Node> left, right;
+    // And/Or hold all their operands in one list (a long "a or b or c …" stays one flat node, so
+    // neither evaluating nor freeing it recurses per operand); Not holds one.
+    std::vector<std::unique_ptr<Node>> operands;
     int field = -1;
     enum Op { Eq, Ne, Lt, Le, Gt, Ge } op = Eq;
     bool constValue = false;
@@ -160,9 +166,17 @@ struct TFilterExpr::Node
     bool eval(const TDataSet &ds, qint64 row) const
     {
         switch (kind) {
-        case And: return left->eval(ds, row) && right->eval(ds, row);
-        case Or: return left->eval(ds, row) || right->eval(ds, row);
-        case Not: return !left->eval(ds, row);
+        case And:
+            for (const auto &o : operands)
+                if (!o->eval(ds, row))
+                    return false;
+            return true;
+        case Or:
+            for (const auto &o : operands)
+                if (o->eval(ds, row))
+                    return true;
+            return false;
+        case Not: return !operands.front()->eval(ds, row);
         case Const: return constValue;
         case IsNull: return store(ds, field).isNull(row) != constValue;
         case Like: {
@@ -233,42 +247,52 @@ private:
 
     void advance() { m_tok = m_lex.next(); }
 
-    std::unique_ptr<Node> binary(Node::Kind k, std::unique_ptr<Node> l, std::unique_ptr<Node> r)
+    std::unique_ptr<Node> list(Node::Kind k, std::unique_ptr<Node> first, const char *word,
+                               std::unique_ptr<Node> (Parser::*next)())
     {
+        if (!isWord(m_tok, word))
+            return first;
         auto n = std::make_unique<Node>();
         n->kind = k;
-        n->left = std::move(l);
-        n->right = std::move(r);
+        n->operands.push_back(std::move(first));
+        while (isWord(m_tok, word)) {
+            advance();
+            n->operands.push_back((this->*next)());
+        }
         return n;
     }
 
-    std::unique_ptr<Node> orExpr()
-    {
-        auto l = andExpr();
-        while (isWord(m_tok, "or")) {
-            advance();
-            l = binary(Node::Or, std::move(l), andExpr());
-        }
-        return l;
-    }
+    std::unique_ptr<Node> orExpr() { return list(Node::Or, andExpr(), "or", &Parser::andExpr); }
 
-    std::unique_ptr<Node> andExpr()
+    std::unique_ptr<Node> andExpr() { return list(Node::And, unary(), "and", &Parser::unary); }
+
+    // Parentheses and "not" nest by recursion; a bound keeps a hostile or generated text from
+    // exhausting the stack.
+    static constexpr int MaxNesting = 200;
+
+    struct TNesting
     {
-        auto l = unary();
-        while (isWord(m_tok, "and")) {
-            advance();
-            l = binary(Node::And, std::move(l), unary());
+        explicit TNesting(Parser &p) : p(p)
+        {
+            if (++p.m_nesting > MaxNesting)
+                p.m_lex.fail(p.m_tok.pos, QStringLiteral("括号或 NOT 嵌套超过 %1 层").arg(MaxNesting));
         }
-        return l;
-    }
+        ~TNesting() { --p.m_nesting; }
+        Parser &p;
+    };
 
     std::unique_ptr<Node> unary()
     {
         if (isWord(m_tok, "not")) {
+            const TNesting nesting(*this);
             advance();
-            return binary(Node::Not, unary(), nullptr);
+            auto n = std::make_unique<Node>();
+            n->kind = Node::Not;
+            n->operands.push_back(unary());
+            return n;
         }
         if (m_tok.kind == TokKind::LParen) {
+            const TNesting nesting(*this);
             advance();
             auto n = orExpr();
             if (m_tok.kind != TokKind::RParen)
@@ -411,6 +435,7 @@ private:
     Lexer m_lex;
     const TDataSet &m_ds;
     Token m_tok;
+    int m_nesting = 0;
 };
 } // namespace
 

@@ -302,8 +302,9 @@ void TWhereBuilder::Contains(const QString &column, const QString &text)
 {
     if (text.isEmpty())
         return;
-    m_conditions << QStringLiteral("%1 %2 %3 escape '\\'")
-                        .arg(column, m_db.LikeOp(), param(TDatabase::ContainsPattern(text)));
+    m_conditions << QStringLiteral("%1 %2 %3 %4")
+                        .arg(column, m_db.LikeOp(), param(TDatabase::ContainsPattern(text)),
+                             TDatabase::LikeEscapeClause());
 }
 
 void TWhereBuilder::StartsWith(const QString &column, const QString &text)
@@ -311,8 +312,9 @@ void TWhereBuilder::StartsWith(const QString &column, const QString &text)
     if (text.isEmpty())
         return;
     // Hierarchical codes compare case-sensitively: plain like on both engines.
-    m_conditions << QStringLiteral("%1 like %2 escape '\\'")
-                        .arg(column, param(TDatabase::StartsWithPattern(text)));
+    m_conditions << QStringLiteral("%1 like %2 %3")
+                        .arg(column, param(TDatabase::StartsWithPattern(text)),
+                             TDatabase::LikeEscapeClause());
 }
 
 void TWhereBuilder::Keyword(const QStringList &columns, const QString &text)
@@ -322,7 +324,7 @@ void TWhereBuilder::Keyword(const QStringList &columns, const QString &text)
     const QString p = param(TDatabase::ContainsPattern(text));
     QStringList parts;
     for (const QString &c : columns)
-        parts << QStringLiteral("%1 %2 %3 escape '\\'").arg(c, m_db.LikeOp(), p);
+        parts << QStringLiteral("%1 %2 %3 %4").arg(c, m_db.LikeOp(), p, TDatabase::LikeEscapeClause());
     m_conditions << QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 

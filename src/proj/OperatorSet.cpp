@@ -29,12 +29,14 @@ void TOperatorSet::Add(const QString &loginId, const QString &password, const QS
                        const QString &note, const QString &contact, const QString &name)
 {
     const QString hash = Passwords::Hash(password);
-    Db().ExecSQL(
+    RefuseDuplicate(QStringLiteral("登陆名 \"%1\" 已经存在, 请换一个登陆名.").arg(loginId), [&] {
+        return Db().ExecSQL(
         QStringLiteral("insert into operator(LoginId,Password,Name,Contact,Note,Rights)"
                        "values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)"),
         {DBParam(QStringLiteral("LoginId"), loginId), DBParam(QStringLiteral("Password"), hash),
          DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
          DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights)});
+    });
     MirrorAppend({{QStringLiteral("LoginId"), loginId},
                   {QStringLiteral("Password"), hash},
                   {QStringLiteral("Name"), name},

@@ -31,6 +31,16 @@ private Q_SLOTS:
     void blobRoundTrip();
     void nestedTransactionsJoinAndRollBack();
     void innerGuardWithoutCommitDoomsTheTransaction();
+    void innerGuardUnwoundByAnExceptionDoomsTheTransaction();
+    void failedCommitEndsTheTransaction();
+    void failedStatementIsNeverCommittedAsSuccess();
+    void errorsCarryTheEngineCode();
+    void waitingForAnotherWorkstationTimesOutWithAMessage();
+    void newIdReportsTheInsertsOwnFailure();
+    void parameterTestedOnlyForNull();
+    void dateTimeBoundToADateColumnTravelsAsItsDate();
+    void containsSearchEscapesWhateverTheServerSettings();
+    void duplicateTheUserCausedIsASentence();
     void newIdRetriesAfterAnotherWorkstationTookIt();
     void portableFunctions_data();
     void portableFunctions();
@@ -217,9 +227,274 @@ void TestDatabase::innerGuardWithoutCommitDoomsTheTransaction()
         db().ExecSQL(QStringLiteral("insert into t (Id) values (2)"));
         // Leaves without commit: the save refused.
     }
-    QVERIFY(!db().InTransaction());
+    QVERIFY(db().TransactionDoomed());
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, outer.commit());
+    QVERIFY(!db().InTransaction());
     QCOMPARE(count(QStringLiteral("t")), 0);
+}
+
+void TestDatabase::innerGuardUnwoundByAnExceptionDoomsTheTransaction()
+{
+    {
+        TTransaction outer;
+        db().ExecSQL(QStringLiteral("insert into t (Id) values (1)"));
+        try {
+            TTransaction inner;
+            db().ExecSQL(QStringLiteral("insert into t (Id) values (2)"));
+            throw EError(QStringLiteral("the step failed halfway"));
+        } catch (const EError &) {
+            // The caller carries on as if the step had simply not happened.
+        }
+        // Nothing more is written, not even outside the transaction.
+        try {
+            db().ExecSQL(QStringLiteral("insert into t (Id) values (3)"));
+            QFAIL("a statement ran in a doomed transaction");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.Kind(), EDatabaseError::TKind::TransactionAborted);
+        }
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, outer.commit());
+    }
+    QVERIFY(!db().InTransaction());
+    QCOMPARE(count(QStringLiteral("t")), 0);
+    // The next transaction starts afresh and commits.
+    TTransaction next;
+    QVERIFY(next.outermost());
+    db().ExecSQL(QStringLiteral("insert into t (Id) values (4)"));
+    next.commit();
+    QCOMPARE(count(QStringLiteral("t")), 1);
+}
+
+void TestDatabase::failedCommitEndsTheTransaction()
+{
+    // A deferred foreign key is checked only at COMMIT, which then fails.
+    if (db().IsSQLite())
+        db().Execute(QStringLiteral("pragma foreign_keys = on"));
+    db().Execute(QStringLiteral("create table p (Id integer primary key)"));
+    db().Execute(QStringLiteral("create table c (Id integer primary key, P integer references p (Id) "
+                                "deferrable initially deferred)"));
+    {
+        TTransaction tr;
+        db().ExecSQL(QStringLiteral("insert into c (Id, P) values (1, 99)"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, tr.commit());
+        QVERIFY(!db().InTransaction());
+    }
+    QCOMPARE(count(QStringLiteral("c")), 0);
+    // The next guard is the outermost one again and its commit stores its work.
+    TTransaction next;
+    QVERIFY(next.outermost());
+    db().ExecSQL(QStringLiteral("insert into p (Id) values (99)"));
+    db().ExecSQL(QStringLiteral("insert into c (Id, P) values (1, 99)"));
+    next.commit();
+    QVERIFY(!db().InTransaction());
+    QCOMPARE(count(QStringLiteral("c")), 1);
+}
+
+void TestDatabase::failedStatementIsNeverCommittedAsSuccess()
+{
+    TTransaction tr;
+    db().ExecSQL(QStringLiteral("insert into t (Id) values (1)"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, db().ExecSQL(QStringLiteral("insert into t (Id) values (1)")));
+    if (TestDb::IsPostgres()) {
+        // The server has given the transaction up: its COMMIT would quietly roll back.
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, tr.commit());
+        QVERIFY(!db().InTransaction());
+        QCOMPARE(count(QStringLiteral("t")), 0);
+    } else {
+        // SQLite keeps the transaction and the statements that succeeded.
+        tr.commit();
+        QCOMPARE(count(QStringLiteral("t")), 1);
+    }
+}
+
+void TestDatabase::errorsCarryTheEngineCode()
+{
+    db().Execute(QStringLiteral("create unique index ux_t_name on t (Name)"));
+    db().ExecSQL(QStringLiteral("insert into t (Id, Name) values (1, 'a')"));
+    struct TCase
+    {
+        const char *sql;
+        EDatabaseError::TKind kind;
+        const char *sqlState;
+        int sqliteCode;
+    };
+    const TCase cases[] = {
+        {"insert into t (Id, Name) values (1, 'b')", EDatabaseError::TKind::UniqueViolation, "23505", 1555},
+        {"insert into t (Id, Name) values (2, 'a')", EDatabaseError::TKind::UniqueViolation, "23505", 2067},
+        {"select nothing from nowhere", EDatabaseError::TKind::Other, "42P01", 1},
+    };
+    for (const TCase &c : cases) {
+        try {
+            db().ExecSQL(QString::fromUtf8(c.sql));
+            QFAIL(c.sql);
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.Kind(), c.kind);
+            if (TestDb::IsPostgres())
+                QCOMPARE(e.SqlState(), QString::fromLatin1(c.sqlState));
+            else
+                QCOMPARE(e.SqliteCode(), c.sqliteCode);
+        }
+    }
+}
+
+void TestDatabase::waitingForAnotherWorkstationTimesOutWithAMessage()
+{
+    TDatabase other;
+    QVERIFY(other.TryConnect(m_db->connectionString()));
+    TDatabase::SetTimeouts(1, 2);
+    TDatabase mine;
+    const bool connected = mine.TryConnect(m_db->connectionString());
+    TDatabase::SetTimeouts(15, 300);
+    QVERIFY(connected);
+
+    other.BeginTrans();
+    if (TestDb::IsPostgres())
+        other.Execute(QStringLiteral("lock table t in access exclusive mode"));
+    else
+        other.ExecSQL(QStringLiteral("insert into t (Id) values (1)"));
+    try {
+        mine.ExecSQL(QStringLiteral("insert into t (Id) values (2)"));
+        QFAIL("the statement did not time out");
+    } catch (const EDatabaseError &e) {
+        QVERIFY(e.IsTransient());
+        QCOMPARE(e.Kind(), TestDb::IsPostgres() ? EDatabaseError::TKind::LockTimeout
+                                                : EDatabaseError::TKind::Busy);
+        QVERIFY2(e.ProviderText().contains(QStringLiteral("占用, 等待 1 秒后仍未释放")),
+                 qPrintable(e.Message()));
+    }
+    other.RollbackTrans();
+    QCOMPARE(mine.ExecSQL(QStringLiteral("insert into t (Id) values (2)")), 1);
+
+    if (TestDb::IsPostgres()) {
+        try {
+            mine.Scalar(QStringLiteral("select pg_sleep(5)"));
+            QFAIL("the statement ran past the command time-out");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.Kind(), EDatabaseError::TKind::StatementTimeout);
+            QVERIFY(e.ProviderText().startsWith(QStringLiteral("数据库操作超过 2 秒没有完成")));
+        }
+    }
+}
+
+void TestDatabase::newIdReportsTheInsertsOwnFailure()
+{
+    TTransaction tr;
+    // An insert that changes no row.
+    try {
+        db().InsertWithNewId(QStringLiteral("t"), [&](int id) {
+            return db().ExecSQL(QStringLiteral("insert into t (Id) select :id where 1 = 0"),
+                                {DBParam(QStringLiteral("id"), id)});
+        });
+        QFAIL("an insert of no row was taken as done");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.ProviderText().contains(QStringLiteral("改变了 0 行")), qPrintable(e.Message()));
+    }
+    // A failure other than a taken id is reported as it is, and the transaction goes on.
+    db().Execute(QStringLiteral("create table n (Id integer primary key, Name varchar(10) not null)"));
+    try {
+        db().InsertWithNewId(QStringLiteral("n"), [&](int id) {
+            return db().ExecSQL(QStringLiteral("insert into n (Id) values (:id)"),
+                                {DBParam(QStringLiteral("id"), id)});
+        });
+        QFAIL("a not-null violation was not reported");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(!e.ProviderText().contains(QStringLiteral("savepoint"), Qt::CaseInsensitive),
+                 qPrintable(e.Message()));
+        QVERIFY2(e.ProviderText().contains(QStringLiteral("null"), Qt::CaseInsensitive),
+                 qPrintable(e.Message()));
+    }
+    db().ExecSQL(QStringLiteral("insert into t (Id) values (7)"));
+    tr.commit();
+    QCOMPARE(count(QStringLiteral("t")), 1);
+}
+
+void TestDatabase::parameterTestedOnlyForNull()
+{
+    db().ExecSQL(QStringLiteral("insert into t (Id, Name, BillDate) values (1, 'a', '2024-03-05'), "
+                                "(2, 'b', null)"));
+    const QString byName = QStringLiteral("select count(*) from t where (:name is null or Name = :name)");
+    QCOMPARE(db().Scalar(byName, {DBParam(QStringLiteral("name"), QVariant())}).toInt(), 2);
+    QCOMPARE(db().Scalar(byName, {DBParam(QStringLiteral("name"), QStringLiteral("b"))}).toInt(), 1);
+    const QString byDate = QStringLiteral("select count(*) from t where :d is not null and BillDate = :d");
+    QCOMPARE(db().Scalar(byDate, {DBParam(QStringLiteral("d"), QVariant())}).toInt(), 0);
+    QCOMPARE(db().Scalar(byDate, {DBParam(QStringLiteral("d"), QDate(2024, 3, 5))}).toInt(), 1);
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from t where :n IS\n NULL"),
+                         {DBParam(QStringLiteral("n"), 3)}).toInt(), 0);
+}
+
+void TestDatabase::dateTimeBoundToADateColumnTravelsAsItsDate()
+{
+    const QDateTime morning(QDate(2024, 3, 5), QTime(8, 30));
+    const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0));
+    const TDBParameters p{DBParam(QStringLiteral("dt"), morning), DBParam(QStringLiteral("id"), 1)};
+    db().ExecSQL(QStringLiteral("insert into t (Id, BillDate, BillTime) values (:id, :dt, :dt)"), p);
+    db().ExecSQL(QStringLiteral("insert into t (Id, BillDate) values (2, :d)"),
+                 {DBParam(QStringLiteral("d"), QDate(2024, 3, 6))});
+    db().ExecSQL(QStringLiteral("update t set BillDate = :dt where Id = 2"), {DBParam(QStringLiteral("dt"), morning.addDays(1))});
+
+    QCOMPARE(db().Scalar(QStringLiteral("select BillDate from t where Id = 1")).toDate(), QDate(2024, 3, 5));
+    // The date-time column keeps its time.
+    QCOMPARE(db().Scalar(QStringLiteral("select BillTime from t where Id = 1")).toDateTime(), morning);
+    struct TCase
+    {
+        const char *sql;
+        QVariant value;
+        int expected;
+    };
+    const TCase cases[] = {
+        {"select count(*) from t where BillDate = :v", QDate(2024, 3, 5), 1},
+        {"select count(*) from t where BillDate = :v", morning, 1},
+        {"select count(*) from t where BillDate <= :v", midnight, 1},
+        {"select count(*) from t where :v >= BillDate", midnight, 1},
+        {"select count(*) from t x where x.BillDate = :v", morning.addDays(1), 1},
+        {"select count(*) from t where BillDate between :v and :v", morning, 1},
+        {"select count(*) from t where BillTime = :v", morning, 1},
+        {"select count(*) from t where BillTime >= :v", midnight, 1},
+    };
+    for (const TCase &c : cases)
+        QVERIFY2(db().Scalar(QString::fromUtf8(c.sql), {DBParam(QStringLiteral("v"), c.value)}).toInt() == c.expected, c.sql);
+}
+
+void TestDatabase::containsSearchEscapesWhateverTheServerSettings()
+{
+    const QStringList names{QStringLiteral("50%"), QStringLiteral("5050"), QStringLiteral("a_b"),
+                            QStringLiteral("axb"), QStringLiteral("x!y"), QStringLiteral("c\\d"),
+                            QStringLiteral("cd")};
+    for (int i = 0; i < names.size(); ++i)
+        db().ExecSQL(QStringLiteral("insert into t (Id, Name) values (:id, :name)"),
+                     {DBParam(QStringLiteral("id"), i + 1), DBParam(QStringLiteral("name"), names.at(i))});
+    QStringList settings{QString()};
+    if (TestDb::IsPostgres())
+        settings << QStringLiteral("set standard_conforming_strings = off");
+    for (const QString &setting : settings) {
+        if (!setting.isEmpty())
+            db().Execute(setting);
+        for (const QString &needle : {QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("!"),
+                                      QStringLiteral("\\")}) {
+            const QVariant found = db().Scalar(
+                QStringLiteral("select min(Name) from t where ") + db().ContainsCondition(QStringLiteral("Name"), QStringLiteral("p")),
+                {DBParam(QStringLiteral("p"), TDatabase::ContainsPattern(needle))});
+            QCOMPARE(found.toString(), names.at(needle == QLatin1String("%") ? 0 : needle == QLatin1String("_") ? 2 : needle == QLatin1String("!") ? 4 : 5));
+            QCOMPARE(db().Scalar(QStringLiteral("select count(*) from t where ") + db().ContainsCondition(QStringLiteral("Name"), QStringLiteral("p")),
+                                 {DBParam(QStringLiteral("p"), TDatabase::ContainsPattern(needle))}).toInt(), 1);
+        }
+    }
+}
+
+void TestDatabase::duplicateTheUserCausedIsASentence()
+{
+    db().ExecSQL(QStringLiteral("insert into t (Id) values (1)"));
+    try {
+        RefuseDuplicate(QStringLiteral("编号 1 已经存在."), [&] {
+            return db().ExecSQL(QStringLiteral("insert into t (Id) values (1)"));
+        });
+        QFAIL("the duplicate was stored");
+    } catch (const EUserError &e) {
+        QCOMPARE(e.Message(), QStringLiteral("编号 1 已经存在."));
+    }
+    // Any other failure passes through as it was.
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, RefuseDuplicate(QStringLiteral("x"), [&] {
+        return db().ExecSQL(QStringLiteral("insert into nowhere values (1)"));
+    }));
 }
 
 void TestDatabase::newIdRetriesAfterAnotherWorkstationTookIt()

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void filterExpressions_data();
     void filterExpressions();
     void badFilterNamesTheFault();
+    void longFilterChainsStayFlat();
     void locateAndBookmarks();
     void calculatedAndLookupFields();
     void disableControlsDefersSignals();
@@ -241,10 +242,20 @@ void TestDataSet::badFilterNamesTheFault()
     auto ds = makeSet();
     ds->SetFilter(QStringLiteral("Qty > 1"));
     ds->SetFiltered(true);
-    for (const char *bad : {"Nope = 1", "Qty >", "Qty = 'x'", "Name = 'open", "(Qty > 1", "Qty > 1 Name"}) {
+    // Impossible days and times are refused whatever they are compared with, and nesting that
+    // would exhaust the stack is refused with a message instead of a crash.
+    const QString deepParens = QString(100000, QLatin1Char('(')) + QStringLiteral("Qty > 1")
+                               + QString(100000, QLatin1Char(')'));
+    const QString deepNots = QStringLiteral("not ").repeated(100000) + QStringLiteral("Qty > 1");
+    const QStringList bads{QStringLiteral("Nope = 1"), QStringLiteral("Qty >"), QStringLiteral("Qty = 'x'"),
+                           QStringLiteral("Name = 'open"), QStringLiteral("(Qty > 1"), QStringLiteral("Qty > 1 Name"),
+                           QStringLiteral("BillDate = #2024-02-30#"), QStringLiteral("Name = #2024-13-01#"),
+                           QStringLiteral("BillDate < '2024-01-01 24:00:00'"),
+                           QStringLiteral("BillDate < '2024-01-01 10:00:00 and more'"), deepParens, deepNots};
+    for (const QString &bad : bads) {
         try {
-            ds->SetFilter(QString::fromUtf8(bad));
-            QFAIL(bad);
+            ds->SetFilter(bad);
+            QFAIL(qPrintable(bad.left(60)));
         } catch (const EDataSetError &e) {
             QVERIFY(e.Message().contains(QStringLiteral("过滤条件错误")));
         }
@@ -253,6 +264,20 @@ void TestDataSet::badFilterNamesTheFault()
     QCOMPARE(ds->RecordCount(), 4);
     ds->SetFilterFunction([](TDataSet &d) { return d.FieldByName(QStringLiteral("Flag"))->AsBoolean(); });
     QCOMPARE(ids(*ds), (QList<int>{1, 5}));
+}
+
+void TestDataSet::longFilterChainsStayFlat()
+{
+    // A generated filter of many alternatives is evaluated and freed without deep recursion.
+    auto ds = makeSet();
+    QStringList terms;
+    for (int i = 0; i < 200000; ++i)
+        terms << QStringLiteral("Id = %1").arg(i % 2 ? 1000 + i : 5);
+    ds->SetFilter(QStringLiteral("(") + terms.join(QStringLiteral(" or ")) + QStringLiteral(") and Qty >= 0"));
+    ds->SetFiltered(true);
+    QCOMPARE(ids(*ds), (QList<int>{5}));
+    ds->SetFilter(QStringLiteral("Id > 0 and ").repeated(100000) + QStringLiteral("Id = 6"));
+    QCOMPARE(ids(*ds), (QList<int>{6}));
 }
 
 void TestDataSet::locateAndBookmarks()

@@ -346,10 +346,15 @@ void TestOperators::duplicateLoginFailsAndChangesNothing()
 {
     TOperatorSet set;
     set.Add(QStringLiteral("wu"), QString(), QString(), QString(), QString(), QString());
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, set.Add(QStringLiteral("wu"), QStringLiteral("x"),
-                                                     QString(), QString(), QString(), QString()));
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, set.Add(QStringLiteral("sa"), QStringLiteral("x"),
-                                                     QString(), QString(), QString(), QString()));
+    // The user reads a sentence about the login name, not the engine's text and the statement.
+    for (const QString &taken : {QStringLiteral("wu"), QStringLiteral("sa")}) {
+        try {
+            set.Add(taken, QStringLiteral("x"), QString(), QString(), QString(), QString());
+            QFAIL("a login name was stored twice");
+        } catch (const EUserError &e) {
+            QCOMPARE(e.Message(), QStringLiteral("登陆名 \"%1\" 已经存在, 请换一个登陆名.").arg(taken));
+        }
+    }
     QCOMPARE(set.RecordCount(), 1);
     QCOMPARE(rowCount(QStringLiteral("operator")), 2);
 }
