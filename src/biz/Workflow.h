@@ -1,0 +1,118 @@
+#pragma once
+// The business command layer's common machinery. Every module states as data what its records
+// are (table, stamp columns, rights, messages); the steps here do the rest once for all of them:
+// rights, the maker and auditor rules, server-time stamps, the confirmations, and statements that
+// carry their precondition in the where-clause and must change exactly one row.
+
+#include "FieldDesc.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class TDatabase;
+
+// The base operations every command of the layer uses.
+class TBizOperator
+{
+public:
+    // CheckRight with abort: without the right the rights message is shown and the command ends
+    // silently. A right of 0 means none is needed.
+    static void Require(int right);
+    static bool Allowed(int right);
+    // The database server's clock, in whole seconds.
+    static QDateTime ServerTime();
+    static QString LoginName();
+};
+
+enum class TWorkflowStep { Audit, Approve, Close };
+
+// One toggle of a record: who took it, when, with which right, and its messages.
+struct TStampDesc
+{
+    QString who;        // "Checkman"
+    QString when;       // "CheckTime"
+    int right = 0;
+    QString giveBackRefusal; // another operator tries to take it back
+    // Added to the where-clause of the take (" and CheckTime is not null": approve only what is
+    // audited).
+    QString takePrecondition;
+};
+
+enum class TRecordKind {
+    Record,        // saved and deleted under the module's edit right
+    AuditedRecord, // a record with an audit toggle: changed and deleted only while unaudited
+    Bill,          // an audited record with a maker: only the maker changes or deletes it
+};
+
+struct TWorkflowDesc
+{
+    QString name;                  // the module's caption, "设备租赁"
+    const TTableDesc *table = nullptr;
+    TRecordKind kind = TRecordKind::Record;
+    QString makerColumn;           // "Billman"; empty when the record has no maker
+    QString makeTimeColumn;        // "BillTime"
+    int viewRight = 0;
+    int createRight = 0;           // a new record; 0: the save right
+    int saveRight = 0;
+    int deleteRight = 0;           // 0: deleting needs no right
+    int printRight = 0;
+    int billReportGroup = 0;
+    int listReportGroup = 0;
+    std::optional<TStampDesc> audit, approve, close;
+    QString deleteQuestion;        // empty: "\r\n确定要删除记录吗?\t"
+
+    // Statements of the module that run in the same transaction as a step; each returns false
+    // when its guard found no row, which rolls the whole step back.
+    std::function<bool(TDatabase &, const TRecord &, TWorkflowStep, bool taking)> onToggle;
+    // Shown when onToggle refused ("\r\n审核失败,无法更新,台账信息与调拨记录不同步\t"); empty: silence.
+    QString toggleFailure;
+    std::function<void(TDatabase &, TRecord &)> onSave;
+    std::function<void(TDatabase &, const TRecord &)> onDelete;
+
+    const TStampDesc *Stamp(TWorkflowStep step) const;
+    // The columns only the toggles write.
+    QStringList StampColumns() const;
+};
+
+// The generic steps over a descriptor. Refusals show their message and return false; a refused
+// right ends the command silently (TAbort); database errors roll back and propagate.
+class TWorkflow
+{
+public:
+    explicit TWorkflow(const TWorkflowDesc &desc, TDatabase &db);
+    explicit TWorkflow(const TWorkflowDesc &desc);
+
+    const TWorkflowDesc &Desc() const { return m_desc; }
+
+    // A blank record: id 0, maker and make time stamped, toggles empty. Requires the create right.
+    TRecord NewRecord() const;
+    // Reads one record of the table by id (empty record when there is none).
+    TRecord Read(int id) const;
+    bool Save(TRecord &record) const;
+    bool Delete(const TRecord &record) const;
+    // Takes the step when the record's stamp is empty, gives it back otherwise (only its owner).
+    // On success the record carries the new stamp.
+    bool Toggle(TWorkflowStep step, TRecord &record) const;
+
+    // Ids of the table in order for first (0) / prior (1) / next (2) / last (3), from id; 0 when
+    // there is none.
+    int Navigate(int id, int direction) const;
+
+    // Messages the steps show (the ones the modules share).
+    static QString NotMakerChange() { return QStringLiteral("\r\n您不是制单人不能修改\t"); }
+    static QString NotMakerDelete() { return QStringLiteral("\r\n您不是制单人不能删除\t"); }
+    static QString AuditedChange() { return QStringLiteral("\r\n单据已经审核不能修改\t"); }
+    static QString AuditedDelete() { return QStringLiteral("\r\n单据已审核不能被删除\t"); }
+    static QString StaleStep(TWorkflowStep step);
+    static QString VanishedRecord() { return QStringLiteral("\r\n记录已经被其他操作员删除\t"); }
+
+private:
+    bool audited(const TRecord &record) const;
+    QString unauditedGuard() const;
+    bool ask(const QString &question) const;
+
+    const TWorkflowDesc &m_desc;
+    TDatabase &m_db;
+};

@@ -1,0 +1,283 @@
+#include "FieldDesc.h"
+
+#include "QuerySet.h"
+
+namespace {
+TTableDesc::TLabelSource &labelSource()
+{
+    static TTableDesc::TLabelSource source;
+    return source;
+}
+
+QString key(const QString &column)
+{
+    return column.toLower();
+}
+} // namespace
+
+TFieldDesc Fld(const QString &column, const QString &label, TFieldType type, int size)
+{
+    TFieldDesc f;
+    f.column = column;
+    f.label = label;
+    f.type = type;
+    f.size = size;
+    return f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTableDesc
+
+TTableDesc::TTableDesc(QString table, QString alias, QList<TFieldDesc> fields, QString idColumn)
+    : m_table(std::move(table)), m_alias(std::move(alias)), m_idColumn(std::move(idColumn)),
+      m_fields(std::move(fields))
+{
+    for (TFieldDesc &f : m_fields)
+        if (f.column.compare(m_idColumn, Qt::CaseInsensitive) == 0)
+            f.key = true;
+}
+
+const TFieldDesc *TTableDesc::Find(const QString &column) const
+{
+    for (const TFieldDesc &f : m_fields)
+        if (f.column.compare(column, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+const TFieldDesc &TTableDesc::Field(const QString &column) const
+{
+    if (const TFieldDesc *f = Find(column))
+        return *f;
+    throw EDataSetError(QStringLiteral("表 %1 没有字段 %2").arg(m_table, column));
+}
+
+QString TTableDesc::SelectList() const
+{
+    QStringList parts;
+    const QString prefix = m_alias.isEmpty() ? QString() : m_alias + QLatin1Char('.');
+    for (const TFieldDesc &f : m_fields)
+        parts << (f.Stored() ? prefix + f.column : f.expression + QStringLiteral(" as ") + f.column);
+    return parts.join(QStringLiteral(", "));
+}
+
+void TTableDesc::DeclareFields(TSqlSet &set) const
+{
+    for (const TFieldDesc &f : m_fields) {
+        TField *field = set.AddField(f.type, f.column, f.size, f.visible, Caption(f));
+        if (f.width > 0)
+            field->SetDisplayWidth(f.width);
+        if (!f.format.isEmpty())
+            field->SetDisplayFormat(f.format);
+        field->SetRequired(f.required);
+    }
+}
+
+QString TTableDesc::Caption(const TFieldDesc &f) const
+{
+    if (f.labelKey >= 0 && labelSource()) {
+        const QString configured = labelSource()(f.labelKey);
+        if (!configured.isEmpty())
+            return configured;
+    }
+    return f.label.isEmpty() ? f.column : f.label;
+}
+
+void TTableDesc::SetLabelSource(TLabelSource source)
+{
+    labelSource() = std::move(source);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TRecord
+
+QVariant TRecord::Value(const QString &column) const
+{
+    return m_values.value(key(column));
+}
+
+void TRecord::SetValue(const QString &column, const QVariant &value)
+{
+    m_values.insert(key(column), value);
+}
+
+void TRecord::Remove(const QString &column)
+{
+    m_values.remove(key(column));
+}
+
+bool TRecord::Has(const QString &column) const
+{
+    return m_values.contains(key(column));
+}
+
+bool TRecord::IsNull(const QString &column) const
+{
+    const QVariant v = Value(column);
+    return !v.isValid() || v.isNull();
+}
+
+QDate TRecord::AsDate(const QString &column) const
+{
+    const QVariant v = Value(column);
+    return v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
+QDateTime TRecord::AsDateTime(const QString &column) const
+{
+    const QVariant v = Value(column);
+    return v.metaType().id() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+}
+
+int TRecord::Id() const
+{
+    return m_desc ? Value(m_desc->IdColumn()).toInt() : Value(QStringLiteral("Id")).toInt();
+}
+
+void TRecord::SetId(int id)
+{
+    SetValue(m_desc ? m_desc->IdColumn() : QStringLiteral("Id"), id);
+}
+
+QStringList TRecord::Columns() const
+{
+    return m_values.keys();
+}
+
+TRecord TRecord::FromDataSet(const TTableDesc &desc, const TDataSet &dataSet)
+{
+    TRecord r(&desc);
+    for (const TFieldDesc &f : desc.Fields())
+        if (const TField *field = dataSet.FindField(f.column))
+            r.SetValue(f.column, field->Value());
+    return r;
+}
+
+TRecord TRecord::Read(const TTableDesc &desc, const QString &sql, const TDBParameters &params,
+                      TDatabase &db)
+{
+    TRecord r(&desc);
+    auto q = db.CreateCommand(sql);
+    q->Bind(params);
+    q->Exec();
+    if (q->Next()) {
+        for (int i = 0; i < q->ColumnCount(); ++i) {
+            const QString column = q->ColumnName(i);
+            const TFieldDesc *f = desc.Find(column);
+            r.SetValue(f ? f->column : column, f ? TTableWriter::Bound(*f, q->Value(i)) : q->Value(i));
+        }
+    }
+    q->Finish();
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTableWriter
+
+TTableWriter::TTableWriter(const TTableDesc &desc, TDatabase &db) : m_desc(desc), m_db(db) {}
+
+QVariant TTableWriter::Bound(const TFieldDesc &f, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const bool emptyText = value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty();
+    switch (f.type) {
+    case TFieldType::Integer:
+    case TFieldType::LargeInt:
+        return emptyText ? QVariant() : QVariant(value.toLongLong());
+    case TFieldType::Float: return emptyText ? QVariant() : QVariant(value.toDouble());
+    case TFieldType::Boolean: return value.toBool() ? 1 : 0;
+    case TFieldType::Date:
+        if (emptyText)
+            return {};
+        return value.metaType().id() == QMetaType::QDateTime ? QVariant(value.toDateTime().date())
+                                                             : QVariant(value.toDate());
+    case TFieldType::DateTime:
+        if (emptyText)
+            return {};
+        if (value.metaType().id() == QMetaType::QDate)
+            return QDateTime(value.toDate(), QTime(0, 0));
+        return value.toDateTime();
+    case TFieldType::Blob: return value.toByteArray();
+    default: return value.toString();
+    }
+}
+
+void TTableWriter::Validate(const TRecord &record) const
+{
+    for (const TFieldDesc &f : m_desc.Fields()) {
+        if (!f.Stored() || f.key || !record.Has(f.column))
+            continue;
+        const QVariant v = Bound(f, record.Value(f.column));
+        if (f.required && (v.isNull() || (f.type == TFieldType::String && v.toString().trimmed().isEmpty())))
+            throw EUserError(QStringLiteral("请填写\"%1\".").arg(m_desc.Caption(f)));
+        if (f.size > 0 && f.type == TFieldType::String && v.toString().size() > f.size)
+            throw EUserError(QStringLiteral("\"%1\"最多只能填写 %2 个字符.").arg(m_desc.Caption(f)).arg(f.size));
+    }
+}
+
+QStringList TTableWriter::writtenColumns(const TRecord &record) const
+{
+    QStringList columns;
+    for (const TFieldDesc &f : m_desc.Fields())
+        if (f.Stored() && !f.key && record.Has(f.column))
+            columns << f.column;
+    return columns;
+}
+
+int TTableWriter::Insert(TRecord &record)
+{
+    Validate(record);
+    const QStringList columns = writtenColumns(record);
+    QStringList names{m_desc.IdColumn()};
+    QStringList values{QStringLiteral(":") + m_desc.IdColumn()};
+    TDBParameters params;
+    for (const QString &c : columns) {
+        names << c;
+        values << QLatin1Char(':') + c;
+        params << DBParam(c, Bound(m_desc.Field(c), record.Value(c)));
+    }
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(m_desc.Table(), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+    const int id = m_db.InsertWithNewId(m_desc.Table(), [&](int newId) {
+        TDBParameters all = params;
+        all << DBParam(m_desc.IdColumn(), newId);
+        return m_db.ExecSQL(sql, all);
+    }, m_desc.IdColumn());
+    record.SetId(id);
+    return id;
+}
+
+bool TTableWriter::Update(const TRecord &record, const QString &guard, const TDBParameters &guardParams)
+{
+    Validate(record);
+    QStringList sets;
+    TDBParameters params;
+    for (const QString &c : writtenColumns(record)) {
+        sets << c + QStringLiteral("=:") + c;
+        params << DBParam(c, Bound(m_desc.Field(c), record.Value(c)));
+    }
+    if (sets.isEmpty())
+        return true;
+    params << DBParam(QStringLiteral("pd_key"), record.Id()) << guardParams;
+    const QString sql = QStringLiteral("update %1 set %2 where %3=:pd_key%4")
+                            .arg(m_desc.Table(), sets.join(QLatin1Char(',')), m_desc.IdColumn(), guard);
+    return m_db.ExecSQL(sql, params) == 1;
+}
+
+int TTableWriter::Save(TRecord &record, const QString &guard, const TDBParameters &guardParams)
+{
+    if (record.Id() < 1)
+        return Insert(record);
+    return Update(record, guard, guardParams) ? record.Id() : 0;
+}
+
+bool TTableWriter::Delete(int id, const QString &guard, const TDBParameters &guardParams)
+{
+    TDBParameters params{DBParam(QStringLiteral("pd_key"), id)};
+    params << guardParams;
+    return m_db.ExecSQL(QStringLiteral("delete from %1 where %2=:pd_key%3")
+                            .arg(m_desc.Table(), m_desc.IdColumn(), guard),
+                        params)
+           == 1;
+}

@@ -1,0 +1,181 @@
+// Field descriptors and the table writer: a record of every field type written and read back,
+// the select list and set fields they give, and the refusals a user can cause.
+
+#include "FieldDesc.h"
+#include "QuerySet.h"
+#include "TestDb.h"
+
+#include <QtTest>
+
+PD_DB_TEST
+
+namespace {
+const TTableDesc &machines()
+{
+    static const TTableDesc desc = [] {
+        TFieldDesc code = Fld(QStringLiteral("Code"), QStringLiteral("编号"), TFieldType::String, 10);
+        code.required = true;
+        TFieldDesc qty = Fld(QStringLiteral("Qty"), QStringLiteral("数量"), TFieldType::Float);
+        qty.format = QStringLiteral("0.00");
+        qty.width = 60;
+        TFieldDesc hidden = Fld(QStringLiteral("Id"), QString(), TFieldType::Integer);
+        hidden.visible = false;
+        TFieldDesc dept = Fld(QStringLiteral("DeptName"), QStringLiteral("部门"), TFieldType::String, 50);
+        dept.expression = QStringLiteral("'车间'");
+        TFieldDesc labelled = Fld(QStringLiteral("Model"), QString(), TFieldType::String, 50);
+        labelled.labelKey = 27;
+        return TTableDesc(QStringLiteral("mach"), QStringLiteral("m"),
+                          {hidden, code, labelled, qty,
+                           Fld(QStringLiteral("Hours"), QStringLiteral("小时"), TFieldType::LargeInt),
+                           Fld(QStringLiteral("Count"), QStringLiteral("次数"), TFieldType::Integer),
+                           Fld(QStringLiteral("Active"), QStringLiteral("在用"), TFieldType::Boolean),
+                           Fld(QStringLiteral("BuyDate"), QStringLiteral("购置日期"), TFieldType::Date),
+                           Fld(QStringLiteral("CheckTime"), QStringLiteral("审核时间"), TFieldType::DateTime),
+                           Fld(QStringLiteral("Note"), QStringLiteral("备注"), TFieldType::Memo),
+                           Fld(QStringLiteral("Photo"), QStringLiteral("照片"), TFieldType::Blob), dept});
+    }();
+    return desc;
+}
+} // namespace
+
+class TestFieldDesc : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TTestDatabase> m_db;
+    TDatabase &db() { return TDatabase::Instance(); }
+
+private Q_SLOTS:
+    void init();
+    void cleanup() { m_db.reset(); }
+    void recordOfEveryTypeRoundTrips();
+    void selectListAndSetFieldsComeFromTheDescriptors();
+    void refusalsAreSentences();
+    void guardedUpdateAndDeleteChangeExactlyOneRow();
+};
+
+void TestFieldDesc::init()
+{
+    PD_REQUIRE_ENGINE();
+    m_db = std::make_unique<TTestDatabase>(false);
+    db().Execute(QStringLiteral(
+                     "create table mach (Id integer primary key, Code varchar(10), Model varchar(50), "
+                     "Qty numeric(18,4), Hours bigint, Count integer, Active smallint, BuyDate date, "
+                     "CheckTime timestamp(0), Note text, Photo %1)")
+                     .arg(TestDb::IsPostgres() ? QStringLiteral("bytea") : QStringLiteral("blob")));
+}
+
+void TestFieldDesc::recordOfEveryTypeRoundTrips()
+{
+    TRecord r(&machines());
+    r.SetValue(QStringLiteral("Code"), QStringLiteral("CNC-01"));
+    r.SetValue(QStringLiteral("Model"), QStringLiteral("VMC850"));
+    r.SetValue(QStringLiteral("Qty"), 2.5);
+    r.SetValue(QStringLiteral("Hours"), qint64(5000000000));
+    r.SetValue(QStringLiteral("Count"), QStringLiteral("7")); // typed text is converted
+    r.SetValue(QStringLiteral("Active"), true);
+    r.SetValue(QStringLiteral("BuyDate"), QDateTime(QDate(2024, 2, 29), QTime(9, 0))); // date only
+    r.SetValue(QStringLiteral("CheckTime"), QDateTime(QDate(2024, 3, 1), QTime(8, 15, 30)));
+    r.SetValue(QStringLiteral("Note"), QStringLiteral("主轴 'quoted'"));
+    r.SetValue(QStringLiteral("Photo"), QByteArray("\x00\x01\xff", 3));
+    r.SetValue(QStringLiteral("DeptName"), QStringLiteral("never written"));
+    TTableWriter w(machines());
+    QCOMPARE(w.Insert(r), 1);
+    QCOMPARE(r.Id(), 1);
+    TRecord second(&machines());
+    second.SetValue(QStringLiteral("Code"), QStringLiteral("CNC-02"));
+    second.SetValue(QStringLiteral("Count"), QString()); // an empty number is null
+    QCOMPARE(w.Save(second), 2);
+
+    const QString sql = QStringLiteral("select %1 from mach m where m.Id=:Id").arg(machines().SelectList());
+    const TRecord back = TRecord::Read(machines(), sql, {DBParam(QStringLiteral("Id"), 1)});
+    QCOMPARE(back.AsString(QStringLiteral("Code")), QStringLiteral("CNC-01"));
+    QCOMPARE(back.AsFloat(QStringLiteral("Qty")), 2.5);
+    QCOMPARE(back.Value(QStringLiteral("Hours")).toLongLong(), qint64(5000000000));
+    QCOMPARE(back.AsInteger(QStringLiteral("Count")), 7);
+    QCOMPARE(back.AsInteger(QStringLiteral("Active")), 1);
+    QCOMPARE(back.Value(QStringLiteral("BuyDate")).toDate(), QDate(2024, 2, 29));
+    QCOMPARE(back.AsDateTime(QStringLiteral("CheckTime")), QDateTime(QDate(2024, 3, 1), QTime(8, 15, 30)));
+    QCOMPARE(back.AsString(QStringLiteral("Note")), QStringLiteral("主轴 'quoted'"));
+    QCOMPARE(back.Value(QStringLiteral("Photo")).toByteArray(), QByteArray("\x00\x01\xff", 3));
+    QCOMPARE(back.AsString(QStringLiteral("DeptName")), QStringLiteral("车间"));
+    QVERIFY(TRecord::Read(machines(), sql, {DBParam(QStringLiteral("Id"), 2)}).IsNull(QStringLiteral("Count")));
+
+    // An update writes only what the record holds.
+    TRecord change(&machines());
+    change.SetId(1);
+    change.SetValue(QStringLiteral("Qty"), 3.25);
+    change.SetValue(QStringLiteral("Active"), false);
+    QVERIFY(w.Update(change));
+    const TRecord changed = TRecord::Read(machines(), sql, {DBParam(QStringLiteral("Id"), 1)});
+    QCOMPARE(changed.AsFloat(QStringLiteral("Qty")), 3.25);
+    QCOMPARE(changed.AsInteger(QStringLiteral("Active")), 0);
+    QCOMPARE(changed.AsString(QStringLiteral("Model")), QStringLiteral("VMC850"));
+}
+
+void TestFieldDesc::selectListAndSetFieldsComeFromTheDescriptors()
+{
+    QCOMPARE(machines().SelectList().left(26), QStringLiteral("m.Id, m.Code, m.Model, m.Q"));
+    QVERIFY(machines().SelectList().endsWith(QStringLiteral("m.Photo, '车间' as DeptName")));
+    TTableDesc::SetLabelSource([](int key) { return key == 27 ? QStringLiteral("型号规格") : QString(); });
+    TQuerySet set;
+    machines().DeclareFields(set);
+    TTableDesc::SetLabelSource({});
+    const TField *code = set.FieldByName(QStringLiteral("Code"));
+    QCOMPARE(code->DisplayLabel(), QStringLiteral("编号"));
+    QCOMPARE(code->Size(), 10);
+    QVERIFY(code->Required());
+    QVERIFY(!set.FieldByName(QStringLiteral("Id"))->Visible());
+    QCOMPARE(set.FieldByName(QStringLiteral("Model"))->DisplayLabel(), QStringLiteral("型号规格"));
+    QCOMPARE(set.FieldByName(QStringLiteral("Qty"))->DisplayFormat(), QStringLiteral("0.00"));
+    QCOMPARE(set.FieldByName(QStringLiteral("Qty"))->DisplayWidth(), 60);
+    set.OpenSql(QStringLiteral("select %1 from mach m").arg(machines().SelectList()));
+    QCOMPARE(set.DataSet()->Fields().size(), machines().Fields().size());
+}
+
+void TestFieldDesc::refusalsAreSentences()
+{
+    TTableWriter w(machines());
+    struct TCase
+    {
+        QString code;
+        QString message;
+    };
+    const TCase cases[] = {
+        {QString(), QStringLiteral("请填写\"编号\".")},
+        {QStringLiteral("   "), QStringLiteral("请填写\"编号\".")},
+        {QStringLiteral("机床编号超过十个字符的长度"), QStringLiteral("\"编号\"最多只能填写 10 个字符.")},
+    };
+    for (const TCase &c : cases) {
+        TRecord r(&machines());
+        r.SetValue(QStringLiteral("Code"), c.code);
+        try {
+            w.Insert(r);
+            QFAIL(qPrintable(c.code));
+        } catch (const EUserError &e) {
+            QCOMPARE(e.Message(), c.message);
+        }
+    }
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from mach")).toInt(), 0);
+}
+
+void TestFieldDesc::guardedUpdateAndDeleteChangeExactlyOneRow()
+{
+    TTableWriter w(machines());
+    TRecord r(&machines());
+    r.SetValue(QStringLiteral("Code"), QStringLiteral("A"));
+    r.SetValue(QStringLiteral("CheckTime"), QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
+    w.Insert(r);
+    const QString unchecked = QStringLiteral(" and CheckTime is null");
+    r.SetValue(QStringLiteral("Code"), QStringLiteral("B"));
+    QVERIFY(!w.Update(r, unchecked));
+    QCOMPARE(w.Save(r, unchecked), 0);
+    QVERIFY(!w.Delete(r.Id(), unchecked));
+    QVERIFY(!w.Delete(99));
+    QVERIFY(w.Update(r, QStringLiteral(" and Code=:Old"), {DBParam(QStringLiteral("Old"), QStringLiteral("A"))}));
+    QVERIFY(w.Delete(r.Id()));
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from mach")).toInt(), 0);
+}
+
+QTEST_MAIN(TestFieldDesc)
+#include "tst_fielddesc.moc"
