@@ -112,7 +112,7 @@ TRecord TWorkflow::Read(int id) const
                          {DBParam(QStringLiteral("Id"), id)}, m_db);
 }
 
-bool TWorkflow::Save(TRecord &record) const
+bool TWorkflow::Save(TRecord &record, QList<TRecord> *lines) const
 {
     const bool isNew = record.Id() < 1;
     if (m_desc.kind == TRecordKind::Bill) {
@@ -149,10 +149,17 @@ bool TWorkflow::Save(TRecord &record) const
         ShowInfo(exists ? AuditedChange() : VanishedRecord());
         return false;
     }
+    QList<TRecord> savedLines;
+    if (lines && m_desc.lines) {
+        savedLines = *lines;
+        THeaderLinesStore(*m_desc.lines, m_db).SaveLines(written.Id(), savedLines);
+    }
     if (m_desc.onSave)
         m_desc.onSave(m_db, written);
     tr.commit();
     record.SetId(written.Id());
+    if (lines && m_desc.lines)
+        *lines = savedLines;
     return true;
 }
 
@@ -182,8 +189,10 @@ bool TWorkflow::Delete(const TRecord &record) const
     TTransaction tr(m_db);
     if (m_desc.onDelete)
         m_desc.onDelete(m_db, record);
-    if (!TTableWriter(*m_desc.table, m_db)
-             .Delete(record.Id(), m_desc.kind == TRecordKind::Record ? QString() : unauditedGuard())) {
+    const QString guard = m_desc.kind == TRecordKind::Record ? QString() : unauditedGuard();
+    const bool deleted = m_desc.lines ? THeaderLinesStore(*m_desc.lines, m_db).Delete(record.Id(), guard)
+                                      : TTableWriter(*m_desc.table, m_db).Delete(record.Id(), guard);
+    if (!deleted) {
         tr.rollback();
         ShowInfo(m_desc.kind == TRecordKind::Record ? VanishedRecord() : AuditedDelete());
         return false;

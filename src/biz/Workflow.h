@@ -5,6 +5,7 @@
 // carry their precondition in the where-clause and must change exactly one row.
 
 #include "FieldDesc.h"
+#include "HeaderLines.h"
 
 #include <QDateTime>
 #include <QString>
@@ -50,6 +51,8 @@ struct TWorkflowDesc
 {
     QString name;                  // the module's caption, "设备租赁"
     const TTableDesc *table = nullptr;
+    // Bills with lines: the header is the table above; save and delete carry the lines along.
+    const THeaderLinesDesc *lines = nullptr;
     TRecordKind kind = TRecordKind::Record;
     QString makerColumn;           // "Billman"; empty when the record has no maker
     QString makeTimeColumn;        // "BillTime"
@@ -90,7 +93,9 @@ public:
     TRecord NewRecord() const;
     // Reads one record of the table by id (empty record when there is none).
     TRecord Read(int id) const;
-    bool Save(TRecord &record) const;
+    // With lines (for a descriptor that has them), the lines are written in the same transaction
+    // and carry their new ids afterwards.
+    bool Save(TRecord &record, QList<TRecord> *lines = nullptr) const;
     bool Delete(const TRecord &record) const;
     // Takes the step when the record's stamp is empty, gives it back otherwise (only its owner).
     // On success the record carries the new stamp.

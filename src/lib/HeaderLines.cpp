@@ -1,0 +1,99 @@
+#include "HeaderLines.h"
+
+namespace {
+QString storedColumns(const TTableDesc &t)
+{
+    QStringList columns;
+    for (const TFieldDesc &f : t.Fields())
+        if (f.Stored())
+            columns << f.column;
+    return columns.join(QLatin1Char(','));
+}
+} // namespace
+
+THeaderLinesStore::THeaderLinesStore(const THeaderLinesDesc &desc, TDatabase &db)
+    : m_desc(desc), m_db(db)
+{}
+
+THeaderLinesRecord THeaderLinesStore::Load(int id) const
+{
+    const TTableDesc &h = *m_desc.header;
+    const TTableDesc &l = *m_desc.lines;
+    THeaderLinesRecord r;
+    r.header = TRecord::Read(h,
+                             QStringLiteral("select %1 from %2 where %3=:Id")
+                                 .arg(storedColumns(h), h.Table(), h.IdColumn()),
+                             {DBParam(QStringLiteral("Id"), id)}, m_db);
+    if (r.header.Columns().isEmpty())
+        return r;
+    auto q = m_db.CreateCommand(QStringLiteral("select %1 from %2 where %3=:Id order by %4")
+                                    .arg(storedColumns(l), l.Table(), m_desc.ownerColumn,
+                                         m_desc.lineOrder.isEmpty() ? l.IdColumn() : m_desc.lineOrder));
+    q->Bind(QStringLiteral("Id"), id);
+    q->Exec();
+    while (q->Next()) {
+        TRecord line(&l);
+        for (int i = 0; i < q->ColumnCount(); ++i) {
+            const TFieldDesc &f = l.Field(q->ColumnName(i));
+            line.SetValue(f.column, TTableWriter::Bound(f, q->Value(i)));
+        }
+        r.lines << line;
+    }
+    return r;
+}
+
+bool THeaderLinesStore::Save(THeaderLinesRecord &record, const QString &headerGuard,
+                             const TDBParameters &guardParams) const
+{
+    TTransaction tr(m_db);
+    TTableWriter header(*m_desc.header, m_db);
+    if (record.header.Id() < 1)
+        header.Insert(record.header);
+    else if (!header.Update(record.header, headerGuard, guardParams))
+        return false; // the guard rolls the transaction back
+    QList<TRecord> lines = record.lines;
+    SaveLines(record.header.Id(), lines);
+    tr.commit();
+    record.lines = lines;
+    return true;
+}
+
+void THeaderLinesStore::SaveLines(int headerId, QList<TRecord> &lines) const
+{
+    const TTableDesc &l = *m_desc.lines;
+    TTableWriter writer(l, m_db);
+    const QString owner = QStringLiteral(" and %1=:pd_owner").arg(m_desc.ownerColumn);
+    const TDBParameters ownerParam{DBParam(QStringLiteral("pd_owner"), headerId)};
+    QStringList kept;
+    TDBParameters keptParams = ownerParam;
+    for (TRecord &line : lines) {
+        line.SetValue(m_desc.ownerColumn, headerId);
+        if (line.Id() < 1) {
+            writer.Insert(line);
+        } else if (!writer.Update(line, owner, ownerParam)) {
+            // The line was removed or moved by another workstation since the bill was read.
+            throw EUserError(QStringLiteral("单据的明细已经被其他操作员修改, 请重新打开单据后再试."));
+        }
+        const QString name = QStringLiteral("pd_k%1").arg(kept.size());
+        kept << QLatin1Char(':') + name;
+        keptParams << DBParam(name, line.Id());
+    }
+    // The lines the user removed: any number of rows.
+    m_db.ExecSQL(QStringLiteral("delete from %1 where %2=:pd_owner%3")
+                     .arg(l.Table(), m_desc.ownerColumn,
+                          kept.isEmpty() ? QString()
+                                         : QStringLiteral(" and %1 not in (%2)")
+                                               .arg(l.IdColumn(), kept.join(QLatin1Char(',')))),
+                 keptParams);
+}
+
+bool THeaderLinesStore::Delete(int id, const QString &headerGuard, const TDBParameters &guardParams) const
+{
+    TTransaction tr(m_db);
+    m_db.ExecSQL(QStringLiteral("delete from %1 where %2=:Id").arg(m_desc.lines->Table(), m_desc.ownerColumn),
+                 {DBParam(QStringLiteral("Id"), id)});
+    if (!TTableWriter(*m_desc.header, m_db).Delete(id, headerGuard, guardParams))
+        return false;
+    tr.commit();
+    return true;
+}
