@@ -1,0 +1,165 @@
+#include "Rents.h"
+
+#include "dzLib.h"
+
+namespace {
+TFieldDesc hidden(const QString &column)
+{
+    TFieldDesc f = Fld(column, QString(), TFieldType::Integer);
+    f.visible = false;
+    return f;
+}
+
+// A column of the rented equipment, read but never written.
+TFieldDesc joined(const QString &column, const QString &label, const QString &expression)
+{
+    TFieldDesc f = Fld(column, label, TFieldType::String, 50);
+    f.expression = expression;
+    return f;
+}
+
+TFieldDesc money(const QString &column, const QString &label)
+{
+    TFieldDesc f = Fld(column, label, TFieldType::Float);
+    f.format = QStringLiteral("#,##0.00");
+    return f;
+}
+
+QList<int> assetIds(const QString &sql, const TDBParameters &params = {})
+{
+    QList<int> ids;
+    auto q = TDatabase::Instance().CreateCommand(sql);
+    q->Bind(params);
+    q->Exec();
+    while (q->Next())
+        ids << int(q->Int(0));
+    return ids;
+}
+} // namespace
+
+const TTableDesc &Rents::Table()
+{
+    static const TTableDesc desc(
+        QStringLiteral("rents"), QStringLiteral("r"),
+        {hidden(QStringLiteral("Id")), hidden(QStringLiteral("AssetId")),
+         joined(QStringLiteral("AssetCode"), QStringLiteral("设备编号"), QStringLiteral("e.Code")),
+         joined(QStringLiteral("AssetName"), QStringLiteral("设备名称"), QStringLiteral("e.EqiName")),
+         joined(QStringLiteral("AssetPartno"), QStringLiteral("型号规格"), QStringLiteral("e.PartNo")),
+         Fld(QStringLiteral("RentDate"), QStringLiteral("签约日期"), TFieldType::Date),
+         Fld(QStringLiteral("Lessee"), QStringLiteral("承租方"), TFieldType::String, 50),
+         Fld(QStringLiteral("Linkman"), QStringLiteral("联系人"), TFieldType::String, 30),
+         Fld(QStringLiteral("Linktel"), QStringLiteral("联系方式"), TFieldType::String, 50),
+         Fld(QStringLiteral("BeginDate"), QStringLiteral("起租日期"), TFieldType::Date),
+         Fld(QStringLiteral("EndDate"), QStringLiteral("到期日期"), TFieldType::Date),
+         Fld(QStringLiteral("ContractCode"), QStringLiteral("合同编号"), TFieldType::String, 30),
+         money(QStringLiteral("DayPrice"), QStringLiteral("单价(天)")),
+         money(QStringLiteral("TotalFund"), QStringLiteral("总价")),
+         Fld(QStringLiteral("Handman"), QStringLiteral("经办人"), TFieldType::String, 30),
+         Fld(QStringLiteral("Contents"), QStringLiteral("主要条款"), TFieldType::Memo),
+         Fld(QStringLiteral("Notes"), QStringLiteral("备注"), TFieldType::String, 150),
+         Fld(QStringLiteral("ReturnDate"), QStringLiteral("归还日期"), TFieldType::Date)});
+    return desc;
+}
+
+const TCriteriaDesc &Rents::Criteria()
+{
+    using C = TCriterionDesc;
+    static const TCriteriaDesc desc({
+        {QStringLiteral("Id"), QString(), C::Equals, {QStringLiteral("r.Id")}},
+        {QStringLiteral("Lessee"), QStringLiteral("承租方"), C::Keyword,
+         {QStringLiteral("r.Lessee"), QStringLiteral("r.Linkman"), QStringLiteral("r.Linktel")}},
+        {QStringLiteral("AssetId"), QString(), C::Equals, {QStringLiteral("r.AssetId")}},
+        {QStringLiteral("AssetCode"), QStringLiteral("设备编号"), C::Contains, {QStringLiteral("e.Code")}, 30},
+        {QStringLiteral("RentDate1"), QStringLiteral("签约日期"), C::DateFrom, {QStringLiteral("r.RentDate")}},
+        {QStringLiteral("RentDate2"), QStringLiteral("至"), C::DateTo, {QStringLiteral("r.RentDate")}},
+        {QStringLiteral("EndDate1"), QStringLiteral("到期日期"), C::DateFrom, {QStringLiteral("r.EndDate")}},
+        {QStringLiteral("EndDate2"), QStringLiteral("至"), C::DateTo, {QStringLiteral("r.EndDate")}},
+        {QStringLiteral("ReturnDate1"), QStringLiteral("归还日期"), C::DateFrom, {QStringLiteral("r.ReturnDate")}},
+        {QStringLiteral("ReturnDate2"), QStringLiteral("至"), C::DateTo, {QStringLiteral("r.ReturnDate")}},
+        {QStringLiteral("IsReturn"), QString(), C::NullTest, {QStringLiteral("r.ReturnDate")}},
+    });
+    return desc;
+}
+
+const TWorkflowDesc &Rents::Workflow()
+{
+    static const TWorkflowDesc desc = [] {
+        TWorkflowDesc d;
+        d.name = QStringLiteral("设备租赁");
+        d.table = &Table();
+        d.kind = TRecordKind::Record;
+        d.viewRight = ViewRight;
+        d.saveRight = EditRight;
+        d.deleteRight = EditRight;
+        d.printRight = PrintRight;
+        d.billReportGroup = BillReportGroup;
+        d.listReportGroup = ListReportGroup;
+        return d;
+    }();
+    return desc;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TRentWhere::TRentWhere(QObject *parent) : TCustomWhere(parent)
+{
+    Rents::Criteria().DeclareFields(*this);
+}
+
+QStringList TRentWhere::OptionTexts()
+{
+    return {QStringLiteral("不限"), QStringLiteral("本周到期"), QStringLiteral("超期未还"),
+            QStringLiteral("所有已归还"), QStringLiteral("所有未归还")};
+}
+
+void TRentWhere::ApplyOption(TOption option, const QDateTime &now)
+{
+    TDataSet *ds = DataSet();
+    if (ds->State() == TDataSetState::Browse)
+        ds->Edit();
+    auto set = [&](const char *name, const QVariant &value) {
+        FieldByName(QLatin1String(name))->SetValue(value);
+    };
+    switch (option) {
+    case AnyRental: break;
+    case DueThisWeek:
+        set("EndDate1", WeekStart(now).date());
+        set("EndDate2", WeekEnd(now).date());
+        set("IsReturn", false);
+        break;
+    case Overdue:
+        set("EndDate2", now.date());
+        set("IsReturn", false);
+        break;
+    case AllReturned: set("IsReturn", true); break;
+    case AllOut: set("IsReturn", false); break;
+    }
+}
+
+TRentSet::TRentSet(QObject *parent) : TQuerySet(parent)
+{
+    Rents::Table().DeclareFields(*this);
+}
+
+int TRentSet::Query(const TRentWhere &where)
+{
+    TWhereBuilder builder;
+    Rents::Criteria().Apply(where, builder);
+    return OpenSql(QStringLiteral("select %1 from rents r left join equipments e on r.AssetId=e.Id%2 "
+                                  "order by r.Id")
+                       .arg(Rents::Table().SelectList(), builder.Where()),
+                   builder.Params());
+}
+
+QList<int> TRentSet::OverdueAssets(const QDateTime &now)
+{
+    return assetIds(QStringLiteral("select AssetId from rents where EndDate<:Day and ReturnDate is null "
+                                   "group by AssetId order by AssetId"),
+                    {DBParam(QStringLiteral("Day"), now.date().addDays(1))});
+}
+
+QList<int> TRentSet::RentedAssets()
+{
+    return assetIds(QStringLiteral("select AssetId from rents where ReturnDate is null group by AssetId "
+                                   "order by AssetId"));
+}

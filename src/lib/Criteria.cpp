@@ -1,0 +1,63 @@
+#include "Criteria.h"
+
+const TCriterionDesc *TCriteriaDesc::Find(const QString &name) const
+{
+    for (const TCriterionDesc &c : m_items)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+TFieldType TCriteriaDesc::TypeOf(const TCriterionDesc &c)
+{
+    switch (c.test) {
+    case TCriterionDesc::Equals: return TFieldType::Integer;
+    case TCriterionDesc::DateFrom:
+    case TCriterionDesc::DateTo: return TFieldType::Date;
+    case TCriterionDesc::NullTest: return TFieldType::Boolean;
+    default: return TFieldType::String;
+    }
+}
+
+void TCriteriaDesc::DeclareFields(TCustomWhere &where) const
+{
+    for (const TCriterionDesc &c : m_items) {
+        const TFieldType type = TypeOf(c);
+        if (type == TFieldType::String)
+            where.AddFieldDef(type, c.name, c.size, true, c.label);
+        else
+            where.AddField(type, c.name, true, c.label);
+    }
+    where.Clear();
+}
+
+void TCriteriaDesc::Apply(const TCustomWhere &where, TWhereBuilder &builder) const
+{
+    for (const TCriterionDesc &c : m_items) {
+        const TField *f = where.FieldByName(c.name);
+        if (!f || c.columns.isEmpty())
+            continue;
+        const QString &column = c.columns.first();
+        switch (c.test) {
+        case TCriterionDesc::Equals: builder.Equals(column, f, true); break;
+        case TCriterionDesc::Contains: builder.Contains(column, f); break;
+        case TCriterionDesc::StartsWith: builder.StartsWith(column, f); break;
+        case TCriterionDesc::Keyword:
+            if (TCustomWhere::IsSet(f))
+                builder.Keyword(c.columns, f->AsString());
+            break;
+        case TCriterionDesc::DateFrom:
+            if (TCustomWhere::IsSet(f))
+                builder.DateFrom(column, f->AsDate());
+            break;
+        case TCriterionDesc::DateTo:
+            if (TCustomWhere::IsSet(f))
+                builder.DateTo(column, f->AsDate());
+            break;
+        case TCriterionDesc::NullTest:
+            if (TCustomWhere::IsSet(f))
+                builder.NullTest(column, f->AsBoolean());
+            break;
+        }
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A list's criteria declared once: each criterion names its field in the criteria record, its
+// caption in the criteria panel, and the test it puts into the where-clause. The criteria record
+// (TCustomWhere) is declared from it and the where-clause built from it, every value bound.
+
+#include "QuerySet.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct TCriterionDesc
+{
+    enum TTest {
+        Equals,     // column = value (an id of 0 or less sets nothing)
+        Contains,   // column contains the text (case-insensitive on PostgreSQL)
+        StartsWith, // column starts with the text: a code and every code below it
+        Keyword,    // any of the columns contains the text
+        DateFrom,   // column on or after the day
+        DateTo,     // column on or before the day (the whole day)
+        NullTest,   // true: column is not null; false: column is null
+    };
+    QString name;        // the criteria record's field ("Lessee", "EndDate1")
+    QString label;       // the panel's caption; empty: not shown in the panel (set by shortcuts)
+    TTest test = Equals;
+    QStringList columns; // what the test applies to ("r.Lessee"); several only for Keyword
+    int size = 50;       // text criteria
+};
+
+class TCriteriaDesc
+{
+public:
+    TCriteriaDesc() = default;
+    explicit TCriteriaDesc(QList<TCriterionDesc> items) : m_items(std::move(items)) {}
+
+    const QList<TCriterionDesc> &Items() const { return m_items; }
+    const TCriterionDesc *Find(const QString &name) const;
+
+    // Declares one field per criterion on the criteria record and starts an empty row.
+    void DeclareFields(TCustomWhere &where) const;
+    // Adds the condition of every criterion that is set.
+    void Apply(const TCustomWhere &where, TWhereBuilder &builder) const;
+    // The field type a criterion's value has.
+    static TFieldType TypeOf(const TCriterionDesc &c);
+
+private:
+    QList<TCriterionDesc> m_items;
+};
