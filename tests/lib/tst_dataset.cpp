@@ -186,7 +186,7 @@ void TestDataSet::sortByTextNumberAndDirection_data()
     QTest::newRow("text ignores case") << "Code" << QList<int>{2, 5, 4, 1, 3, 6};
     QTest::newRow("number desc") << "Qty DESC" << QList<int>{2, 5, 1, 6, 3, 4};
     QTest::newRow("nulls first") << "BillDate" << QList<int>{4, 3, 1, 5, 2, 6};
-    QTest::newRow("two keys, pinyin order") << "Name ASC, Id desc" << QList<int>{6, 3, 5, 1, 4, 2};
+    QTest::newRow("two keys, pinyin order") << "Name ASC, Id desc" << QList<int>{6, 5, 1, 4, 2, 3};
     QTest::newRow("bracketed") << "[Flag] desc, Qty" << QList<int>{3, 1, 5, 4, 6, 2};
     QTest::newRow("none") << "" << QList<int>{1, 2, 3, 4, 5, 6};
 }
