@@ -7,6 +7,10 @@
 #include "dzLib.h"
 
 #include <QDebug>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <memory>
 
 namespace {
 void showUnexpected(const QString &message, const QString &className)
@@ -31,6 +35,24 @@ void showUnexpected(const QString &message, const QString &className)
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    InstallChinese(*this);
+}
+
+bool TApplication::InstallChinese(QCoreApplication &app)
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    // qtbase holds the texts of the standard buttons and the file, print and input dialogs.
+    auto translator = std::make_unique<QTranslator>(&app);
+    const bool installed =
+        translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), dir) &&
+        QCoreApplication::installTranslator(translator.get());
+    if (installed)
+        translator.release();
+    if (!installed)
+        qWarning("Qt's Chinese translation is not installed (%s)", qPrintable(dir));
+    return installed;
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -11,6 +11,10 @@ class TApplication : public QApplication
 public:
     TApplication(int &argc, char **argv);
 
+    // Qt's own Chinese texts (standard buttons, file, print and input dialogs) and the Chinese
+    // locale for dates and numbers; true when Qt's translation was found and installed.
+    static bool InstallChinese(QCoreApplication &app);
+
     // The dynamic property holding the help file's name, for the windows' help command.
     static constexpr char HelpFileProperty[] = "helpFile";
 

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -21,6 +20,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -68,7 +68,7 @@ void openResourceFile(const QString &name)
         ShowInfo(QStringLiteral("没有找到文件 %1").arg(name));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    OpenUrl(QUrl::fromLocalFile(path));
 }
 
 QList<QMenu *> moduleMenusOf(QWidget *child)
@@ -222,14 +222,14 @@ void TmainFrm::createMenus()
             main->ShowFeedback(this);
     });
     N24 = addCommand(miHelp1, "N24", QStringLiteral("浏览官方网站"),
-                     [] { QDesktopServices::openUrl(QUrl(QLatin1String(WebSite))); });
+                     [] { OpenUrl(QUrl(QLatin1String(WebSite))); });
     N25 = addCommand(miHelp1, "N25", QStringLiteral("发送电子邮件给作者"), [] {
         QUrl mail(QStringLiteral("mailto:") + QString::fromUtf16(Globals::SupportContact));
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("subject"),
                            QStringLiteral("%1 技术支持").arg(Globals::AppTitle()));
         mail.setQuery(query);
-        QDesktopServices::openUrl(mail);
+        OpenUrl(mail);
     });
     miHelp1->addSeparator();
     N30 = addModuleCommand(miHelp1, "N30", QStringLiteral("关于..."), OpAbout, TMain::NoRight);
@@ -362,9 +362,11 @@ void TmainFrm::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         // Without a window manager nothing maximises the window: fill the screen's work area
-        // first so it covers the screen either way.
+        // first so it covers the screen either way. The band of a title bar stays free above
+        // it, so the window restored from maximised keeps its title bar on the screen.
         if (QScreen *where = screen())
-            setGeometry(where->availableGeometry());
+            setGeometry(where->availableGeometry().adjusted(
+                0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0));
         setWindowState(windowState() | Qt::WindowMaximized);
         QCoreApplication::setApplicationName(Globals::AppTitle());
         setWindowTitle(Globals::MainCaption());

@@ -11,6 +11,7 @@ TAInfoDlgFrm::TAInfoDlgFrm(QWidget *parent)
 {
     SetPosition(poMainFormCenter);
     setSizeGripEnabled(false);
+    SetFixedFrame(true);
 
     CloseBtn1 = new QPushButton(QStringLiteral("关闭"), this);
     CloseBtn1->setObjectName(QStringLiteral("CloseBtn1"));
@@ -27,6 +28,11 @@ TAInfoDlgFrm::TAInfoDlgFrm(QWidget *parent)
 }
 
 TAInfoDlgFrm::~TAInfoDlgFrm() = default;
+
+bool TAInfoDlgFrm::MakeScrollable()
+{
+    return MakeClientScrollable(this, m_client);
+}
 
 void TAInfoDlgFrm::showEvent(QShowEvent *event)
 {

@@ -15,6 +15,7 @@ public:
     ~TAInfoDlgFrm() override;
 
     QWidget *ClientArea() override { return m_client; }
+    bool MakeScrollable() override;
 
     QPushButton *CloseBtn1; // "关闭"
     QPushButton *HelpBtn1;  // "帮助"

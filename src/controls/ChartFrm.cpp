@@ -8,6 +8,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -17,6 +19,8 @@
 #include <QPushButton>
 #include <QStackedBarSeries>
 #include <QValueAxis>
+#include <cmath>
+#include <iterator>
 
 namespace {
 QString valueText(double v)
@@ -69,6 +73,8 @@ TChartFrm::TChartFrm(const QString &title, const QList<TChartData> &items, QWidg
         .attachTo(this);
     static_cast<QBoxLayout *>(layout())->setStretch(1, 1);
 
+    // Opening the item panel narrows the chart: the bar titles are fitted again.
+    ChartView->installEventFilter(this);
     connect(cbxType, &QComboBox::currentIndexChanged, this, [this] { Draw(); });
     connect(btnRedraw, &QPushButton::clicked, this, &TChartFrm::ShowItemPanel);
     connect(btnSelectAll, &QPushButton::clicked, this, &TChartFrm::SelectAll);
@@ -92,7 +98,32 @@ void TChartFrm::SetChartType(int type)
     cbxType->setCurrentIndex(type);
 }
 
+QColor ChartColor(int n)
+{
+    static const QColor colors[] = {
+        QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
+        QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+        QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
+        QColor(0x17, 0xbe, 0xcf), QColor(0x39, 0x3b, 0x79), QColor(0xad, 0x49, 0x4a),
+    };
+    return colors[n % int(std::size(colors))];
+}
+
 namespace {
+// A whole-number scale for counts: 0 to a round top in steps of 1, 2, 5, 10, 20, 50...
+void countScale(QValueAxis *axis, double maximum)
+{
+    double step = 1;
+    for (int k = 0; maximum / step > 8; ++k)
+        step *= (k % 3 == 1) ? 2.5 : 2; // 1, 2, 5, 10, 20, 50, ...
+    const double top = qMax(step, std::ceil(maximum / step) * step);
+    axis->setRange(0, top);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+}
+
 QChart *newChart(const QString &title)
 {
     auto *chart = new QChart;
@@ -110,8 +141,13 @@ QChart *MakePieChart(const QString &title, const QList<std::pair<QString, double
     auto *series = new QPieSeries;
     // Room around the pie for the slice labels.
     series->setPieSize(0.6);
-    for (const auto &[label, value] : slices)
-        series->append(label, value)->setLabelVisible(true);
+    for (const auto &[label, value] : slices) {
+        QPieSlice *slice = series->append(label, value);
+        slice->setLabelVisible(true);
+        slice->setColor(ChartColor(int(series->count()) - 1));
+        slice->setBorderColor(Qt::white);
+        slice->setLabelColor(Qt::black);
+    }
     chart->addSeries(series);
     chart->legend()->setAlignment(Qt::AlignRight);
     return chart;
@@ -139,6 +175,9 @@ void TChartFrm::Draw()
         QStringList labels;
         for (qsizetype i = 0; i < shown.size(); ++i) {
             auto *set = new QBarSet(shown[i]->Label);
+            set->setColor(ChartColor(int(i)));
+            set->setBorderColor(ChartColor(int(i)).darker(130));
+            set->setLabelColor(Qt::black);
             for (qsizetype k = 0; k < shown.size(); ++k)
                 *set << (k == i ? shown[i]->Value : 0.0);
             series->append(set);
@@ -153,6 +192,14 @@ void TChartFrm::Draw()
         y->setLabelFormat(QStringLiteral("%g"));
         chart->addAxis(y, Qt::AlignLeft);
         series->attachAxis(y);
+        double maximum = 0;
+        bool counts = true;
+        for (const TChartData *d : shown) {
+            maximum = qMax(maximum, d->Value);
+            counts = counts && d->Value >= 0 && d->Value == std::floor(d->Value);
+        }
+        if (counts)
+            countScale(y, maximum);
         chart->legend()->hide();
     } else {
         QList<std::pair<QString, double>> slices;
@@ -161,6 +208,31 @@ void TChartFrm::Draw()
         chart = MakePieChart(m_title, slices);
     }
     SetViewChart(ChartView, chart);
+    fitBarLabels();
+}
+
+void TChartFrm::fitBarLabels()
+{
+    QChart *chart = ChartView->chart();
+    const QList<QAbstractAxis *> axes =
+        chart ? chart->axes(Qt::Horizontal) : QList<QAbstractAxis *>();
+    auto *x = axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(axes.first());
+    if (!x)
+        return;
+    const QFontMetrics metrics(x->labelsFont());
+    int widest = 0;
+    for (const QString &label : x->categories())
+        widest = qMax(widest, metrics.horizontalAdvance(label));
+    // Room per bar: the view less the value axis and the margins, shared by the bars.
+    const int room = (ChartView->width() - 90) / int(qMax<qsizetype>(1, x->count()));
+    x->setLabelsAngle(widest + metrics.averageCharWidth() > room ? -45 : 0);
+}
+
+bool TChartFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ChartView && event->type() == QEvent::Resize)
+        fitBarLabels();
+    return TaFrm::eventFilter(watched, event);
 }
 
 QStringList TChartFrm::DrawnLabels() const

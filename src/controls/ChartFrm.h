@@ -5,6 +5,7 @@
 
 #include "a.h"
 
+#include <QColor>
 #include <QList>
 
 class QComboBox;
@@ -60,7 +61,13 @@ public:
     QPushButton *btnDraw;
     QChartView *ChartView;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Turns the bar titles aslant when they do not fit side by side under the bars.
+    void fitBarLabels();
+
     QList<TChartData> m_items;
     QString m_title;
 };
@@ -70,6 +77,8 @@ void ShowChart(const QString &title, QList<TChartData> &items, QWidget *parent =
 
 // A pie of labelled values, each slice labelled beside it and the legend on the right.
 QChart *MakePieChart(const QString &title, const QList<std::pair<QString, double>> &slices);
+// The colour of the n-th item: neighbours differ clearly and none is near the white background.
+QColor ChartColor(int n);
 // Shows the chart in the view and deletes the one it showed before.
 void SetViewChart(QChartView *view, QChart *chart);
 

@@ -263,7 +263,10 @@ bool TDataExporterFrm::Confirm()
         ShowInfo(QStringLiteral("必须指定要导出的格式."));
         return false;
     }
-    const QString file = FileName();
+    // A name typed without an extension gets the chosen format's.
+    const QString file = GridExport::WithDefaultSuffix(FileName(), DefaultExtension(format));
+    if (file != FileName())
+        edtFileName->setText(file);
     if (file.isEmpty()) {
         ShowInfo(QStringLiteral("必须指定要导出的文件位置."));
         edtFileName->setFocus();
@@ -295,8 +298,9 @@ bool TDataExporterFrm::Confirm()
     if (Prompts().Message(
             TPromptKind::Question, QString(),
             QStringLiteral("\r\n数据导出成功,共 %1条记录,是否现在就打开?    ").arg(count),
-            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok)
-        GridExport::OpenDocument(file);
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok &&
+        !GridExport::OpenDocument(file))
+        ShowCannotOpen(QDir::toNativeSeparators(file));
     return true;
 }
 

@@ -78,6 +78,10 @@ int WriteText(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &
         return (csv ? CsvValue(v) : v) + sep;
     };
     FileOutput::TFileWriter file(fileName);
+    // Spreadsheet programs read a CSV file as the legacy code page unless it starts with the
+    // UTF-8 byte-order mark.
+    if (csv)
+        file.Write(QByteArrayLiteral("\xEF\xBB\xBF"));
     QString line;
     for (const TColumn &c : columns)
         line += item(c.Caption);

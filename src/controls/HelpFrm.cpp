@@ -1,7 +1,9 @@
 #include "HelpFrm.h"
 
 #include "Paths.h"
+#include "dzLib.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -48,7 +50,9 @@ THelpFrm::THelpFrm(QWidget *parent)
 
     Browser1 = new QTextBrowser(this);
     Browser1->setObjectName(QStringLiteral("Browser1"));
-    Browser1->setOpenExternalLinks(true);
+    // Topics link to each other; anything else (a web page, a mail address, a document) goes to
+    // the desktop, which may have no program for it: that is said, not swallowed.
+    Browser1->setOpenLinks(false);
     Browser1->setSearchPaths({HelpDir()});
     QFont reading = Browser1->font();
     reading.setPixelSize(14);
@@ -74,6 +78,15 @@ THelpFrm::THelpFrm(QWidget *parent)
     connect(ForwardBtn1, &QToolButton::clicked, Browser1, &QTextBrowser::forward);
     connect(IndexBtn1, &QToolButton::clicked, this, [this] { OpenTopic(IndexTopic); });
     connect(FaqBtn1, &QToolButton::clicked, this, [this] { OpenTopic(FaqTopic); });
+    connect(Browser1, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
+        const QUrl url = Browser1->source().resolved(link);
+        if (url.isLocalFile() &&
+            url.toLocalFile().startsWith(QDir(HelpDir()).absolutePath() + u'/') &&
+            QFileInfo(url.toLocalFile()).suffix().startsWith(QLatin1String("htm")))
+            Browser1->setSource(url);
+        else
+            OpenUrl(url);
+    });
     connect(Browser1, &QTextBrowser::sourceChanged, this,
             [this](const QUrl &url) { m_topic = QFileInfo(url.path()).completeBaseName(); });
 
@@ -134,9 +147,19 @@ void THelpFrm::OpenTopic(const QString &topic)
 THelpFrm *THelpFrm::ShowTopic(const QString &topic)
 {
     s_lastTopic = topic;
+    // A modal dialog blocks every window but its own children: asked from one, the help window
+    // becomes the dialog's child so it can be read, scrolled and closed at once. It goes with
+    // the dialog; the next call outside it opens a new one under the main window.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = MainWindow();
     if (!s_window)
-        s_window = new THelpFrm(MainWindow());
+        s_window = new THelpFrm(owner);
+    else if (s_window->parentWidget() != owner)
+        s_window->setParent(owner, s_window->windowFlags());
     s_window->OpenTopic(topic.isEmpty() ? IndexTopic : topic);
+    if (s_window->isMinimized())
+        s_window->showNormal();
     s_window->show();
     s_window->raise();
     s_window->activateWindow();

@@ -12,7 +12,9 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QWindow>
 
 namespace {
@@ -152,8 +154,74 @@ QWidget *TaFrm::MainWindow()
 void TaFrm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (isWindow() && !event->spontaneous())
+    if (isWindow() && !event->spontaneous()) {
+        FocusFirstField();
         PlaceWindow();
+        if (QScreen *screen = this->screen())
+            FitToScreen(screen->availableGeometry());
+    }
+}
+
+void TaFrm::SetFixedFrame(bool fixed)
+{
+    // A window that cannot change its size offers no minimise or maximise button.
+    Qt::WindowFlags flags = windowFlags();
+    if (fixed)
+        flags = (flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint) &
+                ~Qt::WindowMinMaxButtonsHint;
+    else
+        flags &= ~Qt::CustomizeWindowHint;
+    setWindowFlags(flags);
+}
+
+void TaFrm::FitToScreen(const QRect &area)
+{
+    // The window manager's frame; before the window is first mapped Qt knows only our guess of
+    // the title bar.
+    const QRect outer = frameGeometry(), inner = geometry();
+    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                   outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (frame.isNull())
+        frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    const QSize room(area.width() - frame.left() - frame.right(),
+                     area.height() - frame.top() - frame.bottom());
+    if ((width() > room.width() || height() > room.height()) && MakeScrollable()) {
+        // The content scrolls inside a window the size of the screen's work area.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        resize(qMin(width() + (height() > room.height() ? bar : 0), room.width()),
+               qMin(height() + (width() > room.width() ? bar : 0), room.height()));
+    }
+    // The title bar stays on the screen: top-left wins when the window is still too big.
+    const QSize whole = size().grownBy(frame);
+    QPoint at = pos();
+    at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - whole.width())));
+    at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - whole.height())));
+    if (at != pos())
+        move(at);
+}
+
+bool TaFrm::MakeScrollable()
+{
+    return false;
+}
+
+void TaFrm::FocusFirstField()
+{
+    // The base dialogs create their button row before the form, so the focus chain starts on a
+    // button; a window whose own code chose no field starts in its first input field.
+    QWidget *current = focusWidget();
+    if (current && current != this && !qobject_cast<QAbstractButton *>(current))
+        return;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->window() != this || qobject_cast<QAbstractButton *>(w) ||
+            !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this))
+            continue;
+        w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void TaFrm::PlaceWindow()
@@ -273,6 +341,29 @@ void HideEmptyButtonRow(QWidget *buttonBar, QFrame *bevel, const QList<QPushButt
     }
     buttonBar->setVisible(!own);
     bevel->setVisible(!own);
+}
+
+bool MakeClientScrollable(QWidget *dialog, QWidget *client)
+{
+    auto *outer = qobject_cast<QBoxLayout *>(dialog->layout());
+    if (!outer)
+        return false;
+    if (qobject_cast<QScrollArea *>(client->parentWidget() ? client->parentWidget()->parentWidget()
+                                                           : nullptr))
+        return true;
+    const int index = outer->indexOf(client);
+    if (index < 0)
+        return false;
+    auto *scroll = new QScrollArea(dialog);
+    scroll->setObjectName(QStringLiteral("ClientScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->removeWidget(client);
+    scroll->setWidget(client);
+    outer->insertWidget(index, scroll, 1);
+    outer->setSizeConstraint(QLayout::SetDefaultConstraint);
+    outer->activate();
+    return true;
 }
 
 TButtonFrame BuildButtonFrame(QWidget *dialog, const QList<QPushButton *> &buttons)

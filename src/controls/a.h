@@ -81,6 +81,16 @@ protected:
     void done(int result) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    // Puts the focus in the first input field unless the window chose one (on every show).
+    void FocusFirstField();
+    // Keeps the window inside the screen's work area (area): a window taller or wider than it
+    // shrinks to it when its content can scroll (MakeScrollable), and its title bar stays on
+    // the screen.
+    void FitToScreen(const QRect &area);
+    // Puts the content in a scroll area; false when the window cannot.
+    virtual bool MakeScrollable();
+    // A fixed-size window has no minimise and maximise buttons.
+    void SetFixedFrame(bool fixed);
     // Moves the window as its position rule says (called on every show of a top-level window).
     virtual void PlaceWindow();
     // The screen under the mouse (the primary one when none is).
@@ -101,6 +111,8 @@ struct TButtonFrame
     QWidget *buttonBar;
 };
 TButtonFrame BuildButtonFrame(QWidget *dialog, const QList<QPushButton *> &buttons);
+// Moves the client area of such a frame into a scroll area and lets the dialog be resized.
+bool MakeClientScrollable(QWidget *dialog, QWidget *client);
 // Called when the dialog shows: a descendant that placed all the buttons in its own layout
 // leaves the standard row empty, so the row and the line above it are hidden (the old row may
 // still list the buttons until it is laid out again).

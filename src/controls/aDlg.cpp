@@ -12,6 +12,7 @@ TADlgFrm::TADlgFrm(QWidget *parent)
 {
     SetPosition(poOwnerFormCenter);
     setSizeGripEnabled(false);
+    SetFixedFrame(true);
 
     OkBtn1 = new QPushButton(QStringLiteral("确定(&O)"), this);
     OkBtn1->setObjectName(QStringLiteral("OkBtn1"));
@@ -33,6 +34,11 @@ TADlgFrm::TADlgFrm(QWidget *parent)
 
 TADlgFrm::~TADlgFrm() = default;
 
+bool TADlgFrm::MakeScrollable()
+{
+    return MakeClientScrollable(this, m_client);
+}
+
 bool TADlgFrm::CloseQuery()
 {
     return ModalResult() != QDialog::Accepted || Validate();
@@ -42,6 +48,7 @@ void TADlgFrm::SetResizable(bool resizable)
 {
     layout()->setSizeConstraint(resizable ? QLayout::SetDefaultConstraint : QLayout::SetFixedSize);
     setSizeGripEnabled(resizable);
+    SetFixedFrame(!resizable);
 }
 
 void TADlgFrm::showEvent(QShowEvent *event)

@@ -22,6 +22,7 @@ public:
     ~TADlgFrm() override;
 
     QWidget *ClientArea() override { return m_client; }
+    bool MakeScrollable() override;
     // Calls Validate() when the dialog closes with OK.
     bool CloseQuery() override;
     // Dialogs keep the size their content asks for; a dialog holding a list may let the user

@@ -889,8 +889,9 @@ void TCustomDzGrid::SaveToHtml()
     const int count = GridExport::WriteHtml(file, DataSet(), ExportColumns());
     if (Prompts().Message(TPromptKind::Question, QString(), HtmlDoneQuestion(count),
                           QMessageBox::Ok | QMessageBox::Cancel,
-                          QMessageBox::Ok) == QMessageBox::Ok)
-        GridExport::OpenDocument(file);
+                          QMessageBox::Ok) == QMessageBox::Ok &&
+        !GridExport::OpenDocument(file))
+        ShowCannotOpen(QDir::toNativeSeparators(file));
 }
 
 void TCustomDzGrid::BatchUpdateClick()

@@ -123,7 +123,9 @@ void TdzEdit::keyPressEvent(QKeyEvent *event)
 
 void TdzEdit::focusInEvent(QFocusEvent *event)
 {
-    m_savedPalette = palette();
+    // A second focus-in without a focus-out must not take the focus colour for the own one.
+    if (!m_painted)
+        m_savedPalette = palette();
     m_painted = true;
     FocusPaint::Paint(this, isReadOnly() ? m_colorOnReadOnly : m_colorOnEnter);
     QLineEdit::focusInEvent(event);

@@ -3,6 +3,7 @@
 #include "DataSetStore.h"
 #include "Database.h"
 #include "NumberFormat.h"
+#include "TextOrder.h"
 
 #include <algorithm>
 #include <numeric>
@@ -965,6 +966,7 @@ void TDataSet::SetSort(const QString &sort)
     if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert)
         Post();
     m_sortKeys = std::move(keys);
+    m_sortRanks.assign(m_sortKeys.size(), {});
     m_sortText = sort.trimmed();
     if (Active()) {
         rebuildView(true);
@@ -994,8 +996,21 @@ int TDataSet::compareRows(qint64 a, qint64 b) const
                 c = x < y ? -1 : (x > y ? 1 : 0);
                 break;
             }
-            case Store::Repr::Text: c = CompareTextNoCase(s.textAt(a), s.textAt(b)); break;
-            default: c = QString::compare(s.get(a).toString(), s.get(b).toString()); break;
+            case Store::Repr::Text: {
+                const size_t key = size_t(&k - m_sortKeys.data());
+                if (key < m_sortRanks.size() && !m_sortRanks[key].empty()) {
+                    const quint32 x = m_sortRanks[key][size_t(a)], y = m_sortRanks[key][size_t(b)];
+                    c = x < y ? -1 : (x > y ? 1 : 0);
+                } else {
+                    const std::string_view x = s.textAt(a), y = s.textAt(b);
+                    c = CompareText(QString::fromUtf8(x.data(), qsizetype(x.size())),
+                                    QString::fromUtf8(y.data(), qsizetype(y.size())));
+                }
+                break;
+            }
+            default:
+                c = CompareText(s.get(a).toString(), s.get(b).toString());
+                break;
             }
         }
         if (c != 0)
@@ -1039,9 +1054,27 @@ void TDataSet::rebuildView(bool keepCursor)
     } else {
         m_view = m_base;
     }
-    if (!m_sortKeys.empty())
+    if (!m_sortKeys.empty()) {
+        // Text keys compare by ranks in the collator's order, computed once for the shown rows.
+        m_sortRanks.assign(m_sortKeys.size(), {});
+        for (size_t k = 0; k < m_sortKeys.size(); ++k) {
+            const Store &s = *m_stores[size_t(m_sortKeys[k].field)];
+            if (s.repr != Store::Repr::Text)
+                continue;
+            std::vector<std::string_view> texts;
+            texts.reserve(m_view.size());
+            for (const quint32 row : m_view)
+                texts.push_back(s.isNull(row) ? std::string_view() : s.textAt(row));
+            const std::vector<quint32> ranks = TextRanks(texts);
+            m_sortRanks[k].assign(size_t(m_storageRows), 0);
+            for (size_t i = 0; i < m_view.size(); ++i)
+                m_sortRanks[k][m_view[i]] = ranks[i];
+        }
         std::stable_sort(m_view.begin(), m_view.end(),
                          [this](quint32 a, quint32 b) { return compareRows(a, b) < 0; });
+        // Rows posted later compare through the collator itself.
+        m_sortRanks.assign(m_sortKeys.size(), {});
+    }
     int index = 0;
     if (current >= 0) {
         const auto it = std::find(m_view.begin(), m_view.end(), quint32(current));

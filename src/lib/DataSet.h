@@ -287,6 +287,8 @@ private:
         bool descending;
     };
     std::vector<SortKey> m_sortKeys;
+    // Per sort key, the rank of each storage row's text while the view is being sorted.
+    std::vector<std::vector<quint32>> m_sortRanks;
     QString m_filterText;
     std::unique_ptr<TFilterExpr> m_filterExpr;
     bool m_filtered = false;

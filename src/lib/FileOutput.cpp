@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <sys/stat.h>
+#include <utility>
 
 namespace FileOutput {
 
@@ -31,6 +33,10 @@ void TFileWriter::Write(const QByteArray &bytes)
 
 void TFileWriter::Commit()
 {
+    // The temporary file is created owner-only; the user's file gets what the umask allows, as
+    // any program's new file does.
+    if (!QFileInfo::exists(m_fileName))
+        m_file.setPermissions(NewFilePermissions());
     if (!m_file.commit())
         CannotWrite(m_fileName, m_file.errorString());
 }
@@ -60,13 +66,41 @@ QString WithDefaultSuffix(const QString &fileName, const QString &suffix)
     return fileName + QLatin1Char('.') + suffix;
 }
 
+QFileDevice::Permissions NewFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions p;
+    const std::pair<mode_t, QFileDevice::Permissions> bits[] = {
+        {S_IRUSR, QFileDevice::ReadOwner | QFileDevice::ReadUser},
+        {S_IWUSR, QFileDevice::WriteOwner | QFileDevice::WriteUser},
+        {S_IRGRP, QFileDevice::ReadGroup},
+        {S_IWGRP, QFileDevice::WriteGroup},
+        {S_IROTH, QFileDevice::ReadOther},
+        {S_IWOTH, QFileDevice::WriteOther},
+    };
+    for (const auto &[bit, perm] : bits)
+        if (mode & bit)
+            p |= perm;
+    return p;
+}
+
 QString ChooserFilter(const QString &filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        entries << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+        // A description that already shows its patterns ("网页文件(*.htm;*.html)") loses them:
+        // the chooser adds the list once.
+        QString description = parts[i].trimmed();
+        if (description.endsWith(QLatin1Char(')'))) {
+            const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+            if (open > 0 && description.indexOf(QLatin1Char('*'), open) > open)
+                description = description.left(open).trimmed();
+        }
+        entries << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
                        QLatin1Char(')');
     }
     return entries.join(QStringLiteral(";;"));

@@ -34,6 +34,9 @@ constexpr qsizetype MaxXlsxCellChars = 32767;
 // The text of a workbook cell as UTF-8, cut to what a cell holds.
 QByteArray XlsxText(const QString &text);
 
+// What a new file of the user's gets: read and write for all, less the process's umask.
+QFileDevice::Permissions NewFilePermissions();
+
 // A file name with the suffix added when it has none.
 QString WithDefaultSuffix(const QString &fileName, const QString &suffix);
 // A chooser filter "描述|*.a;*.b[|描述|*.c...]" in the form the file chooser takes.

@@ -2,7 +2,9 @@
 
 #include "Prompts.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QUrl>
 
 void ShowInfo(const QString &text)
 {
@@ -16,6 +18,20 @@ void ShowError(const QString &text, const QString &title)
     Prompts().Message(TPromptKind::Error, title,
                       QStringLiteral("\r\n") + text + QStringLiteral("\t"), QMessageBox::Ok,
                       QMessageBox::Ok);
+}
+
+bool OpenUrl(const QUrl &url)
+{
+    if (QDesktopServices::openUrl(url))
+        return true;
+    ShowCannotOpen(url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile())
+                                     : url.toDisplayString());
+    return false;
+}
+
+void ShowCannotOpen(const QString &what)
+{
+    ShowError(QStringLiteral("无法打开“%1”:\r\n桌面没有设置打开它的程序。").arg(what));
 }
 
 bool ConfirmDelete(const QString &name)

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 class QStandardItem;
+class QUrl;
 
 // Information box with one OK button; the text is framed as "\r\n" + text + "\t".
 void ShowInfo(const QString &text);
@@ -18,6 +19,12 @@ void ShowError(const QString &text, const QString &title = QString());
 bool ConfirmDelete(const QString &name = QString());
 // A question box with Yes and No; true on Yes.
 bool Confirm(const QString &text);
+
+// Opens a link, page or file with the desktop's program for it; when the desktop cannot, says so
+// in an error box naming it and returns false.
+bool OpenUrl(const QUrl &url);
+// The error box of a link or file the desktop could not open.
+void ShowCannotOpen(const QString &what);
 
 // The configuration scrambler: XORs the low bits of every byte with the fixed key; its own
 // inverse. It works on the raw bytes of a value (any code page): scrambled UTF-8 is not always

@@ -68,8 +68,32 @@ TReportElement textElement(const QRectF &rect, const QString &text)
     return e;
 }
 
+// A date-time column whose every time is midnight shows its dates only.
+bool datesOnly(const TField *f)
+{
+    if (f->DataType() != TFieldType::DateTime)
+        return false;
+    for (int row = 0; row < f->DataSet()->RecordCount(); ++row)
+        if (!f->IsNullAt(row) && f->ValueAt(row).toDateTime().time() != QTime(0, 0))
+            return false;
+    return true;
+}
+
+// The width a date column needs for its text; narrower, the dates would be cut.
+double dateWidth(const TField *f, bool dateOnly)
+{
+    switch (f->DataType()) {
+    case TFieldType::Date:
+        return 10 * CharWidth + 2;
+    case TFieldType::DateTime:
+        return (dateOnly ? 10 : 19) * CharWidth + 2;
+    default:
+        return 0;
+    }
+}
+
 // The cell of a data row showing a field.
-TReportElement valueCell(const QString &set, const TField *f, double x, double width)
+TReportElement valueCell(const QString &set, const TField *f, double x, double width, bool dateOnly)
 {
     TReportElement e = textElement(QRectF(x, 0, width, RowHeight), QString());
     const QString ref = fieldRef(set, f);
@@ -96,6 +120,10 @@ TReportElement valueCell(const QString &set, const TField *f, double x, double w
     case TFieldType::Date:
     case TFieldType::DateTime:
         e.hAlign = THAlign::Center;
+        if (dateOnly) {
+            e.format.kind = TValueFormat::Date;
+            e.format.pattern = QStringLiteral("yyyy-MM-dd");
+        }
         break;
     default:
         e.canGrow = true; // long names wrap and the row grows, nothing is cut off
@@ -108,6 +136,7 @@ struct TColumns
 {
     QList<const TField *> fields;
     QList<double> widths;
+    QList<bool> datesOnly;
 };
 
 // The visible columns, widened or narrowed to the content width; a table wider than a portrait
@@ -118,14 +147,28 @@ TColumns fitColumns(const TDataSet &set, TPageSetup &page)
     for (const TField *f : set.Fields()) {
         if (!f->Visible() || f->DataType() == TFieldType::Blob)
             continue;
+        const bool dateOnly = datesOnly(f);
         cols.fields << f;
-        cols.widths << naturalWidth(f);
+        cols.datesOnly << dateOnly;
+        cols.widths << qMax(naturalWidth(f), dateWidth(f, dateOnly));
     }
     const double total = std::accumulate(cols.widths.begin(), cols.widths.end(), 0.0);
     if (total > page.ContentWidth())
         page.landscape = true;
-    if (total > 0) {
-        const double scale = page.ContentWidth() / total;
+    if (total <= 0)
+        return cols;
+    double dates = 0;
+    for (int i = 0; i < cols.fields.size(); ++i)
+        dates += dateWidth(cols.fields[i], cols.datesOnly[i]) > 0 ? cols.widths[i] : 0;
+    const double content = page.ContentWidth();
+    if (total > content && dates < content && total > dates) {
+        // Narrowing takes from the other columns: the dates keep the width of their text.
+        const double scale = (content - dates) / (total - dates);
+        for (int i = 0; i < cols.fields.size(); ++i)
+            if (dateWidth(cols.fields[i], cols.datesOnly[i]) <= 0)
+                cols.widths[i] *= scale;
+    } else {
+        const double scale = content / total;
         for (double &w : cols.widths)
             w *= scale;
     }
@@ -158,7 +201,7 @@ TReportBand dataBand(const QString &set, const TColumns &cols)
     b.height = RowHeight;
     double x = 0;
     for (int i = 0; i < cols.fields.size(); ++i) {
-        b.elements << valueCell(set, cols.fields[i], x, cols.widths[i]);
+        b.elements << valueCell(set, cols.fields[i], x, cols.widths[i], cols.datesOnly[i]);
         x += cols.widths[i];
     }
     return b;

@@ -229,12 +229,27 @@ void ExportXlsx(const TPreparedReport &report, const QString &fileName)
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     TXlsxFormats formats(wb);
 
+    // The last column a cell covers: a title across the table spans the columns below it.
+    auto lastColumn = [&](const TReportCell *c) {
+        const qint64 right = qRound64(c->rect.right() / PerMm * 2);
+        return lxw_col_t(std::lower_bound(lefts.begin(), lefts.end(), right - 1) - lefts.begin() -
+                         1);
+    };
+
     std::vector<double> widths(lefts.size(), 0);
     lxw_row_t excelRow = 0;
     for (const TTableRow &r : rows) {
-        for (const TReportCell *c : r.cells) {
+        for (qsizetype i = 0; i < r.cells.size(); ++i) {
+            const TReportCell *c = r.cells[i];
             const lxw_col_t col = column(c);
-            widths[col] = qMax(widths[col], ToMm(c->rect.width()));
+            lxw_col_t last = qMax(col, lastColumn(c));
+            if (i + 1 < r.cells.size()) {
+                const lxw_col_t next = column(r.cells[i + 1]);
+                last = next > col ? qMin(last, lxw_col_t(next - 1)) : col;
+            }
+            // A cell over several columns is merged across them and sizes none of them.
+            if (last == col)
+                widths[col] = qMax(widths[col], ToMm(c->rect.width()));
             const QVariant &v = c->value;
             TXlsxStyle style;
             style.bold = c->font >= 0 && size_t(c->font) < boldFonts.size() && boldFonts[c->font];
@@ -253,13 +268,15 @@ void ExportXlsx(const TPreparedReport &report, const QString &fileName)
             }
             lxw_format *format = formats.get(style);
             lxw_error rc = LXW_NO_ERROR;
-            if (ReportFormat::IsNumeric(v) && !c->text.isEmpty()) {
+            if (last > col)
+                rc = worksheet_merge_range(ws, excelRow, col, excelRow, last, "", format);
+            if (rc == LXW_NO_ERROR && ReportFormat::IsNumeric(v) && !c->text.isEmpty()) {
                 rc = worksheet_write_number(ws, excelRow, col, v.toDouble(), format);
-            } else if (dateLike) {
+            } else if (rc == LXW_NO_ERROR && dateLike) {
                 lxw_datetime d{dt.date().year(), dt.date().month(),  dt.date().day(),
                                dt.time().hour(), dt.time().minute(), double(dt.time().second())};
                 rc = worksheet_write_datetime(ws, excelRow, col, &d, format);
-            } else if (!c->text.isEmpty()) {
+            } else if (rc == LXW_NO_ERROR && !c->text.isEmpty()) {
                 rc = worksheet_write_string(ws, excelRow, col,
                                             FileOutput::XlsxText(c->text).constData(), format);
             }

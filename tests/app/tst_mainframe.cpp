@@ -17,6 +17,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -281,6 +283,42 @@ private Q_SLOTS:
         QCOMPARE(prompts->shown.size(), 1);
         QCOMPARE(prompts->shown[0].kind, TPromptKind::Information);
         QVERIFY2(prompts->shown[0].text.contains(what), qPrintable(prompts->shown[0].text));
+    }
+
+    void linksTheDesktopCannotOpenAreReported_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("自述文件") << "N44"
+                                  << "readme.txt";
+        QTest::newRow("浏览官方网站") << "N24"
+                                      << "http";
+    }
+
+    void linksTheDesktopCannotOpenAreReported()
+    {
+        // The offscreen desktop has no program for files or web pages.
+        QFETCH(QString, command);
+        QFETCH(QString, what);
+        TMain main;
+        TmainFrm frame;
+        TScriptedPromptsGuard prompts;
+        frame.findChild<QAction *>(command)->trigger();
+        QCOMPARE(prompts->shown.size(), 1);
+        QCOMPARE(prompts->shown[0].kind, TPromptKind::Error);
+        QVERIFY2(prompts->shown[0].text.contains(what), qPrintable(prompts->shown[0].text));
+    }
+
+    void restoredMainWindowKeepsItsTitleBarOnScreen()
+    {
+        TMain main;
+        TmainFrm frame;
+        frame.show();
+        const QRect area = frame.screen()->availableGeometry();
+        const QRect restored = frame.normalGeometry();
+        QVERIFY(area.contains(restored));
+        QVERIFY(restored.top() - area.top() >=
+                frame.style()->pixelMetric(QStyle::PM_TitleBarHeight));
     }
 
     void settingNamesTheDesktopProgramWithItsArguments()

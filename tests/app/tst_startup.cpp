@@ -13,9 +13,11 @@
 #include "Startup.h"
 #include "TestOperator.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <stdexcept>
@@ -147,6 +149,21 @@ private Q_SLOTS:
         splash.ShowHint(QString());
         splash.ShowHint(QString());
         QCOMPARE(splash.HintText(), QStringLiteral("正在连接数据库,请稍候.....")); // two ticks
+    }
+
+    void applicationSpeaksChinese()
+    {
+        // The application object installed Qt's Chinese catalogue and the Chinese locale.
+        QCOMPARE(QLocale().name(), QStringLiteral("zh_CN"));
+        QVERIFY(QLocale()
+                    .toString(QDate(2026, 3, 5), QLocale::LongFormat)
+                    .startsWith(QStringLiteral("2026年3月5日")));
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                             QDialogButtonBox::Yes | QDialogButtonBox::No);
+        QCOMPARE(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        QVERIFY(box.button(QDialogButtonBox::Yes)->text().startsWith(QStringLiteral("是")));
+        QVERIFY(box.button(QDialogButtonBox::No)->text().startsWith(QStringLiteral("否")));
     }
 
     void exceptionHandler_data()

@@ -12,11 +12,15 @@
 #include "dzEdit.h"
 #include "dzLib.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -82,6 +86,9 @@ private Q_SLOTS:
     void resizeZones();
     void helpTopicIsComponentNameWithoutFrm();
     void helpWindowFallsBackToContents();
+    void helpFromModalDialogIsUsableAtOnce();
+    void linkTheDesktopCannotOpenIsReported();
+    void tallDialogScrollsInsideTheScreen();
     void closeQueryKeepsDialogOpenOnInvalidInput();
     void closeQueryNotAskedOnCancel();
     void ctrlEnterPressesOkAndEscCancels();
@@ -200,6 +207,109 @@ void tst_BaseWindows::helpWindowFallsBackToContents()
     QVERIFY(help->NoteLabel1->isVisible());
     QVERIFY(help->NoteLabel1->text().contains(QStringLiteral("NoSuchWindow")));
     delete help;
+}
+
+void tst_BaseWindows::helpFromModalDialogIsUsableAtOnce()
+{
+    TQtyDlgFrm dlg;
+    dlg.setObjectName(QStringLiteral("QtyDlgFrm"));
+    dlg.setWindowModality(Qt::ApplicationModal);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QTest::keyClick(&dlg, Qt::Key_F1);
+    QPointer<THelpFrm> help = THelpFrm::Instance();
+    QVERIFY(help);
+    // Not blocked by the modal dialog: it is the dialog's own window and takes the focus.
+    QCOMPARE(help->parentWidget(), &dlg);
+    QVERIFY(help->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(help));
+
+    // Asked again while open (and behind the dialog), the same window comes to the front.
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QCOMPARE(THelpFrm::ShowTopic(QStringLiteral("faq")), help.data());
+    QVERIFY(QTest::qWaitForWindowActive(help));
+
+    // Once the dialog is gone, help opens under the program again.
+    dlg.hide();
+    THelpFrm::ShowTopic(QStringLiteral("faq"));
+    QVERIFY(THelpFrm::Instance()->parentWidget() != &dlg);
+    delete THelpFrm::Instance();
+}
+
+// Stands in for the desktop's browser.
+class TUrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+void tst_BaseWindows::linkTheDesktopCannotOpenIsReported()
+{
+    TScriptedPromptsGuard prompts;
+    // The offscreen desktop has no program for web pages.
+    const QUrl page(QStringLiteral("https://plantdesk.invalid/faq"));
+    QVERIFY(!OpenUrl(page));
+    QCOMPARE(prompts->shown.size(), 1);
+    QCOMPARE(prompts->shown[0].kind, TPromptKind::Error);
+    QVERIFY(prompts->lastText().contains(page.toDisplayString()));
+
+    // A link in a help page goes to the desktop too, and is reported alike.
+    THelpFrm *help = THelpFrm::ShowTopic(QStringLiteral("faq"));
+    Q_EMIT help->Browser1->anchorClicked(page);
+    QCOMPARE(prompts->shown.size(), 2);
+    QCOMPARE(help->Topic(), QStringLiteral("faq"));
+
+    // A desktop that opens it says nothing.
+    TUrlCatcher browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    QVERIFY(OpenUrl(page));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(browser.opened, QList<QUrl>{page});
+    QCOMPARE(prompts->shown.size(), 2);
+
+    // Links between topics stay in the help window.
+    Q_EMIT help->Browser1->anchorClicked(QUrl(QStringLiteral("index.html")));
+    QCOMPARE(help->Topic(), QStringLiteral("index"));
+    QCOMPARE(prompts->shown.size(), 2);
+    delete help;
+}
+
+void tst_BaseWindows::tallDialogScrollsInsideTheScreen()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TADlgFrm dlg;
+    // Fixed-size dialogs offer neither minimise nor maximise.
+    QVERIFY(!(dlg.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(dlg.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(dlg.windowFlags() & Qt::WindowCloseButtonHint);
+    auto *tall = new QWidget;
+    tall->setMinimumSize(area.width() / 2, area.height() * 2);
+    auto *first = new TdzEdit;
+    Column{first, tall}.attachTo(&dlg);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY2(area.contains(dlg.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                .arg(dlg.x())
+                                                                .arg(dlg.y())
+                                                                .arg(dlg.width())
+                                                                .arg(dlg.height())));
+    auto *scroll = dlg.findChild<QScrollArea *>(QStringLiteral("ClientScroll"));
+    QVERIFY(scroll);
+    QVERIFY(scroll->isAncestorOf(first));
+    QVERIFY(dlg.OkBtn1->isVisible() && !scroll->isAncestorOf(dlg.OkBtn1));
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+
+    // A dialog that fits keeps its fixed size and no scroll area.
+    TADlgFrm small;
+    Column{new TdzEdit}.attachTo(&small);
+    small.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&small));
+    QVERIFY(!small.findChild<QScrollArea *>());
+    QCOMPARE(small.minimumSize(), small.maximumSize());
 }
 
 void tst_BaseWindows::closeQueryKeepsDialogOpenOnInvalidInput()

@@ -6,6 +6,7 @@
 #include "Company.h"
 #include "DBConfig.h"
 #include "Facade.h"
+#include "FocusPaint.h"
 #include "KeyValue.h"
 #include "Modules.h"
 #include "OperatorSet.h"
@@ -107,6 +108,8 @@ private Q_SLOTS:
 
     void changePasswordDialogRefusesDifferentNewPasswords();
     void changePasswordFlowStoresTheNewHash();
+    void refusedPasswordReturnsToTheCurrentPasswordAlonePainted();
+    void editorStartsInItsFirstField();
 
     void editorReadsAndWritesRightsInListOrder();
     void editorRequiresLoginAndMatchingPasswords();
@@ -276,6 +279,49 @@ void TestSystemForms::changePasswordFlowStoresTheNewHash()
         scalarText(QStringLiteral("select Password from operator where LoginId='wang'"));
     QVERIFY(Passwords::Matches(stored, QStringLiteral("new")));
     QCOMPARE(CurrentOperator().Password, stored);
+}
+
+void TestSystemForms::refusedPasswordReturnsToTheCurrentPasswordAlonePainted()
+{
+    TScriptedPromptsGuard prompts;
+    addOperator(QStringLiteral("wang"), QStringLiteral("old"), QString());
+    loginAs(QStringLiteral("wang"));
+    int shows = 0;
+    QWidget *focusedOnShow[2] = {};
+    QStringList painted[2];
+    TPasswordChangerFrm::Execute(nullptr, [&](TPasswordChangerFrm &d) {
+        d.show();
+        if (!QTest::qWaitForWindowActive(&d))
+            return int(QDialog::Rejected);
+        const int n = shows++;
+        focusedOnShow[n] = QApplication::focusWidget();
+        for (TdzEdit *e : {d.edtPrePassword1, d.edtNewPassword1, d.edtNewPassword2})
+            if (e->palette().color(QPalette::Base) == FocusPaint::Aqua)
+                painted[n] << e->objectName();
+        d.edtPrePassword1->setText(n == 0 ? QStringLiteral("bad") : QStringLiteral("old"));
+        d.edtNewPassword1->setText(QStringLiteral("new"));
+        d.edtNewPassword2->setText(QStringLiteral("new"));
+        d.edtNewPassword2->setFocus(); // the user is in the last field when pressing Ctrl+Enter
+        QTest::keyClick(d.edtNewPassword2, Qt::Key_Return, Qt::ControlModifier);
+        return d.result();
+    });
+    QCOMPARE(shows, 2);
+    QCOMPARE(prompts->shown[0].text, QStringLiteral("\r\n当前密码验证失败,请确认并重新输入.\t"));
+    for (int n = 0; n < 2; ++n) {
+        QVERIFY(focusedOnShow[n]);
+        QCOMPARE(focusedOnShow[n]->objectName(), QStringLiteral("edtPrePassword1"));
+        QCOMPARE(painted[n], QStringList{QStringLiteral("edtPrePassword1")});
+    }
+}
+
+void TestSystemForms::editorStartsInItsFirstField()
+{
+    TOperatorEditorFrm editor;
+    editor.setWindowTitle(QStringLiteral("操作员属性 › 添加"));
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QCOMPARE(QApplication::focusWidget(), editor.edtUserId1);
+    QCOMPARE(editor.edtUserId1->palette().color(QPalette::Base), FocusPaint::Aqua);
 }
 
 void TestSystemForms::editorReadsAndWritesRightsInListOrder()

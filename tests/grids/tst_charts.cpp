@@ -7,6 +7,8 @@
 #include "dzPopupMenu.h"
 
 #include <QAbstractBarSeries>
+#include <QBarCategoryAxis>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -16,7 +18,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QValueAxis>
+#include <QSet>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 QList<TChartData> items()
@@ -87,6 +92,7 @@ private Q_SLOTS:
     void chartDrawsShownItemsAsPieFirst();
     void itemPanelTicksFollowFlagsAndDrawingTakesThemBack();
     void selectAllAndInvertDoWhatTheySay();
+    void barChartOfCountsReadsWell();
     void printingPutsTheChartOnThePage();
     void statisticsWindowShowsTheFirstGroupingWithItsTotal();
     void statisticsMenuGainsTheTwoPrintEntries();
@@ -122,6 +128,44 @@ void TestCharts::itemPanelTicksFollowFlagsAndDrawingTakesThemBack()
     QCOMPARE(dlg.DrawnLabels(), QStringList({"维修", "封存", "报废"}));
     QVERIFY(!dlg.Items()[0].Shown);
     QVERIFY(dlg.Items()[2].Shown);
+}
+
+void TestCharts::barChartOfCountsReadsWell()
+{
+    QList<TChartData> many;
+    for (int i = 0; i < 9; ++i)
+        many.append({QStringLiteral("第%1车间设备").arg(i + 1), double(i % 4 + 1), true});
+    TChartFrm dlg(QStringLiteral("部门"), many);
+    dlg.resize(1100, 600);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.SetChartType(TChartFrm::ctBar);
+    QChart *chart = dlg.ChartView->chart();
+
+    // Counts: whole-number ticks from 0.
+    auto *y = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+    QVERIFY(y);
+    QCOMPARE(y->min(), 0.0);
+    QCOMPARE(y->tickType(), QValueAxis::TicksDynamic);
+    QVERIFY(y->tickInterval() >= 1 && y->tickInterval() == std::floor(y->tickInterval()));
+    QVERIFY(y->max() >= 4 && y->max() == std::floor(y->max()));
+    QCOMPARE(y->labelFormat(), QStringLiteral("%.0f"));
+
+    // Every bar its own colour, none near the white background.
+    auto *bars = qobject_cast<QAbstractBarSeries *>(chart->series().value(0));
+    QSet<QRgb> colours;
+    for (QBarSet *set : bars->barSets()) {
+        colours << set->color().rgb();
+        QVERIFY2(set->color().lightness() < 200, qPrintable(set->color().name()));
+    }
+    QCOMPARE(colours.size(), 9);
+
+    // The item panel narrows the chart: the titles under the bars turn aslant to stay readable.
+    auto *x = qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+    QVERIFY(x);
+    QCOMPARE(x->labelsAngle(), 0);
+    dlg.btnRedraw->click();
+    QTRY_VERIFY(x->labelsAngle() != 0);
 }
 
 void TestCharts::selectAllAndInvertDoWhatTheySay()

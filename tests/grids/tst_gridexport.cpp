@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace GridFixture;
 
@@ -32,6 +33,18 @@ QString readAll(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The text of a CSV file, which starts with the UTF-8 byte-order mark for spreadsheet programs.
+QString csvText(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("(unreadable)");
+    const QByteArray bytes = f.readAll();
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("(no byte-order mark)");
+    return QString::fromUtf8(bytes.mid(3));
 }
 
 class TOpenerGuard
@@ -61,6 +74,11 @@ private Q_SLOTS:
     void gridHtmlExportAsksToOpenWithItsGridsQuestion();
     void csvQuotesOnlyWhatNeedsIt_data();
     void csvQuotesOnlyWhatNeedsIt();
+    void chooserShowsEachFilterPatternOnce_data();
+    void chooserShowsEachFilterPatternOnce();
+    void wizardGivesATypedNameTheFormatsExtension();
+    void exportedFilesFollowTheUmask_data();
+    void exportedFilesFollowTheUmask();
     void textAndCsvFilesEndEveryValueWithTheSeparator();
     void workbookHoldsVisibleColumnsAsTextAndReadsBack();
     void gridWorkbookOpensInTheSpreadsheetProgram();
@@ -174,6 +192,71 @@ void TestGridExport::csvQuotesOnlyWhatNeedsIt()
     QCOMPARE(GridExport::CsvValue(value), written);
 }
 
+void TestGridExport::chooserShowsEachFilterPatternOnce_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("patterns in the description") << "网页文件(*.htm;*.html)|*.htm;*.html"
+                                                 << "网页文件 (*.htm *.html)";
+    QTest::newRow("spaced") << "Microsoft Excel 电子表格 (*.xlsx)|*.xlsx"
+                            << "Microsoft Excel 电子表格 (*.xlsx)";
+    QTest::newRow("plain description") << "报表|*.json"
+                                       << "报表 (*.json)";
+    QTest::newRow("words in brackets stay") << "报表(横向)|*.json"
+                                            << "报表(横向) (*.json)";
+    QTest::newRow("two entries") << "文本文件(*.txt)|*.txt|CSV文件|*.csv"
+                                 << "文本文件 (*.txt);;CSV文件 (*.csv)";
+}
+
+void TestGridExport::chooserShowsEachFilterPatternOnce()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, shown);
+    QCOMPARE(GridExport::ChooserFilter(filter), shown);
+}
+
+void TestGridExport::wizardGivesATypedNameTheFormatsExtension()
+{
+    auto ds = trickySet();
+    TDataExporterFrm dlg(ds.get());
+    dlg.MoveToChosen();
+    dlg.SetFormat(TDataExporterFrm::fmtCsv);
+    const QString typed = m_dir.filePath(QStringLiteral("typed"));
+    dlg.SetFileName(typed);
+    TScriptedPromptsGuard prompts;
+    prompts->answer(QMessageBox::Cancel);
+    QVERIFY(dlg.Confirm());
+    QVERIFY(!QFile::exists(typed));
+    QVERIFY(csvText(typed + QStringLiteral(".csv")).startsWith(QStringLiteral("编号,")));
+    QCOMPARE(dlg.FileName(), typed + QStringLiteral(".csv"));
+}
+
+void TestGridExport::exportedFilesFollowTheUmask_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<bool>("othersRead");
+    QTest::newRow("022") << 022 << true;
+    QTest::newRow("077") << 077 << false;
+}
+
+void TestGridExport::exportedFilesFollowTheUmask()
+{
+    QFETCH(int, mask);
+    QFETCH(bool, othersRead);
+    const mode_t previous = ::umask(mode_t(mask));
+    auto restore = qScopeGuard([previous] { ::umask(previous); });
+    auto ds = trickySet();
+    const QList<GridExport::TColumn> columns{
+        {ds->FieldByName(QStringLiteral("Code")), QStringLiteral("代码")}};
+    const QString file = m_dir.filePath(QStringLiteral("mask%1.txt").arg(mask));
+    GridExport::WriteText(file, ds.get(), columns, GridExport::TSeparator::Tab);
+    const QFile::Permissions p = QFileInfo(file).permissions();
+    QVERIFY(p.testFlag(QFile::ReadOwner) && p.testFlag(QFile::WriteOwner));
+    QCOMPARE(p.testFlag(QFile::ReadOther), othersRead);
+    QCOMPARE(p.testFlag(QFile::ReadGroup), othersRead);
+    QVERIFY(!p.testFlag(QFile::WriteOther));
+}
+
 void TestGridExport::textAndCsvFilesEndEveryValueWithTheSeparator()
 {
     auto ds = trickySet();
@@ -183,7 +266,7 @@ void TestGridExport::textAndCsvFilesEndEveryValueWithTheSeparator()
     const QString csv = m_dir.filePath(QStringLiteral("t.csv"));
     QCOMPARE(GridExport::WriteText(csv, ds.get(), columns, GridExport::TSeparator::Comma), 3);
     QCOMPARE(
-        readAll(csv),
+        csvText(csv),
         QStringLiteral("代码,名称,\r\n007,<b>Tom & Jerry</b>,\r\n\"a,b\",\"say \"\"hi\"\"\",\r\n"
                        "L1,\"第一行\r\n第二行\",\r\n"));
     const QString txt = m_dir.filePath(QStringLiteral("t.txt"));
@@ -349,7 +432,7 @@ void TestGridExport::wizardAsksBeforeOverwriting()
     QCOMPARE(prompts->lastText(),
              QStringLiteral("\r\n数据导出成功,共 3条记录,是否现在就打开?    "));
     QCOMPARE(opener.opened, QStringList({file}));
-    QVERIFY(readAll(file).startsWith(QStringLiteral("编号,\r\n1,\r\n")));
+    QVERIFY(csvText(file).startsWith(QStringLiteral("编号,\r\n1,\r\n")));
 }
 
 void TestGridExport::wizardWritesEachFormatInTheChosenOrder_data()
@@ -391,7 +474,7 @@ void TestGridExport::wizardWritesEachFormatInTheChosenOrder()
             QStringLiteral("名称\t编号\t\r\n第一行\r\n第二行\t3\t\r\nsay \"hi\"\t2\t\r\n")));
         break;
     case TDataExporterFrm::fmtCsv:
-        QVERIFY(text.startsWith(
+        QVERIFY(csvText(file).startsWith(
             QStringLiteral("名称,编号,\r\n\"第一行\r\n第二行\",3,\r\n\"say \"\"hi\"\"\",2,\r\n")));
         break;
     case TDataExporterFrm::fmtHtml:

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void valuesConvertToFieldTypes();
     void sortByTextNumberAndDirection_data();
     void sortByTextNumberAndDirection();
+    void textSortsInPinyinOrder();
     void filterExpressions_data();
     void filterExpressions();
     void badFilterNamesTheFault();
@@ -186,7 +187,7 @@ void TestDataSet::sortByTextNumberAndDirection_data()
     QTest::newRow("text ignores case") << "Code" << QList<int>{2, 5, 4, 1, 3, 6};
     QTest::newRow("number desc") << "Qty DESC" << QList<int>{2, 5, 1, 6, 3, 4};
     QTest::newRow("nulls first") << "BillDate" << QList<int>{4, 3, 1, 5, 2, 6};
-    QTest::newRow("two keys, code point order") << "Name ASC, Id desc" << QList<int>{6, 3, 4, 5, 1, 2};
+    QTest::newRow("two keys, pinyin order") << "Name ASC, Id desc" << QList<int>{6, 5, 1, 4, 2, 3};
     QTest::newRow("bracketed") << "[Flag] desc, Qty" << QList<int>{3, 1, 5, 4, 6, 2};
     QTest::newRow("none") << "" << QList<int>{1, 2, 3, 4, 5, 6};
 }
@@ -201,6 +202,37 @@ void TestDataSet::sortByTextNumberAndDirection()
     QCOMPARE(ids(*ds), order);
     QCOMPARE(ds->FieldByName(QStringLiteral("Id"))->AsInteger(), 4); // the cursor stays on its row
     QVERIFY_THROWS_EXCEPTION(EDataSetError, ds->SetSort(QStringLiteral("Nope")));
+}
+
+void TestDataSet::textSortsInPinyinOrder()
+{
+    // Code point order would be the reverse of the readings: 三 冲 冷 剪 加 叉 变.
+    const QStringList names = {QStringLiteral("三"), QStringLiteral("冲"), QStringLiteral("冷"),
+                               QStringLiteral("剪"), QStringLiteral("加"), QStringLiteral("叉"),
+                               QStringLiteral("变"), QStringLiteral("冲")};
+    TDataSet ds;
+    ds.AddField(TFieldType::String, QStringLiteral("Name"), 20);
+    ds.CreateTable();
+    for (const QString &n : names.mid(0, 7)) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("Name"))->SetValue(n);
+        ds.Post();
+    }
+    const auto shown = [&ds] {
+        QString all;
+        for (int row = 0; row < ds.RecordCount(); ++row)
+            all += ds.FieldByName(QStringLiteral("Name"))->ValueAt(row).toString();
+        return all;
+    };
+    ds.SetSort(QStringLiteral("Name"));
+    QCOMPARE(shown(), QStringLiteral("变叉冲加剪冷三"));
+    // A row posted into the sorted set takes its place in the same order.
+    ds.Append();
+    ds.FieldByName(QStringLiteral("Name"))->SetValue(QStringLiteral("丁"));
+    ds.Post();
+    QCOMPARE(shown(), QStringLiteral("变叉冲丁加剪冷三"));
+    ds.SetSort(QStringLiteral("Name DESC"));
+    QCOMPARE(shown(), QStringLiteral("三冷剪加丁冲叉变"));
 }
 
 void TestDataSet::filterExpressions_data()

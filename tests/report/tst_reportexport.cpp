@@ -67,6 +67,7 @@ private Q_SLOTS:
 
     void listLayoutShowsVisibleColumnsAndFilledCriteria();
     void wideListTurnsThePage();
+    void listLayoutGivesDatesRoomAndTheWorkbookATitleAcross();
     void billLayoutTotalsQuantitiesNotPrices();
 
     void csvColumnsGetTypesFromValues();
@@ -335,6 +336,59 @@ void TestReportExport::listLayoutShowsVisibleColumnsAndFilledCriteria()
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("A-002 设备2 D1 3.00 2024-01-02 √"))));
     QVERIFY(text.contains(QStringLiteral("共 3 条记录")));
     QVERIFY(text.contains(QStringLiteral("第 1 页 / 共 1 页")));
+}
+
+void TestReportExport::listLayoutGivesDatesRoomAndTheWorkbookATitleAcross()
+{
+    TDataSet set;
+    set.AddField(TFieldType::String, QStringLiteral("Name"), 40, true, QStringLiteral("名称"));
+    set.AddField(TFieldType::String, QStringLiteral("Note"), 60, true, QStringLiteral("说明"));
+    // Narrow grid columns: the dates must still fit their text.
+    set.AddField(TFieldType::DateTime, QStringLiteral("FixedAt"), -1, true,
+                 QStringLiteral("维修时间"))
+        ->SetDisplayWidth(40);
+    set.AddField(TFieldType::DateTime, QStringLiteral("PlanDay"), -1, true,
+                 QStringLiteral("计划日"))
+        ->SetDisplayWidth(40);
+    set.CreateTable();
+    for (int i = 0; i < 3; ++i) {
+        set.Append();
+        set.Field(0)->SetValue(QStringLiteral("设备%1").arg(i));
+        set.Field(1)->SetValue(QStringLiteral("说明"));
+        set.Field(2)->SetValue(QDateTime(QDate(2024, 5, 1 + i), QTime(13, 45, 30)));
+        set.Field(3)->SetValue(QDateTime(QDate(2024, 6, 1 + i), QTime(0, 0)));
+        set.Post();
+    }
+    const TReportTemplate t =
+        ReportAutoLayout::ListLayout(set, nullptr, QStringLiteral("维修清单"));
+    QMap<QString, double> widths;
+    for (const TReportElement &e : t.sections[0].columnHeader->elements)
+        widths[e.text] = e.rect.width();
+    // 19 characters of "yyyy-MM-dd HH:mm:ss"; 10 of a date whose times are all midnight.
+    QVERIFY2(widths[QStringLiteral("维修时间")] >= 19 * 1.75,
+             qPrintable(QString::number(widths[QStringLiteral("维修时间")])));
+    QVERIFY(widths[QStringLiteral("计划日")] >= 10 * 1.75);
+
+    const TPreparedReport r = Prepare(t, {&set});
+    QVERIFY(r.errors.isEmpty());
+    const QString text = r.PageText(0);
+    QVERIFY2(text.contains(QStringLiteral("2024-05-01 13:45:30")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("2024-06-01")));
+    QVERIFY(!text.contains(QStringLiteral("2024-06-01 00:00")));
+
+    // The title spans the table's columns in the workbook instead of widening column A.
+    XLSX_REQUIRE_UNZIP();
+    const QString file = path(QStringLiteral("dates.xlsx"));
+    ReportExport::ExportXlsx(r, file);
+    const QString sheet =
+        QString::fromUtf8(Xlsx::Unzip(file, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QVERIFY2(sheet.contains(QRegularExpression(QStringLiteral("<mergeCell ref=\"A1:[D-Z]1\"/>"))),
+             qPrintable(sheet.left(2000)));
+    const QRegularExpressionMatch colA =
+        QRegularExpression(QStringLiteral("<col min=\"1\" max=\"1\" width=\"([0-9.]+)\""))
+            .match(sheet);
+    QVERIFY(colA.hasMatch());
+    QVERIFY2(colA.captured(1).toDouble() < 40, qPrintable(colA.captured(1)));
 }
 
 void TestReportExport::wideListTurnsThePage()

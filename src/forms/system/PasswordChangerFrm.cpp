@@ -5,6 +5,8 @@
 #include "dzEdit.h"
 #include "dzProj.h"
 
+#include <utility>
+
 namespace {
 TdzEdit *passwordEdit(const char *name)
 {
@@ -81,7 +83,13 @@ bool TPasswordChangerFrm::Execute(QWidget *parent,
     dzProj::TOperator &op = dzProj::CurrentOperator();
     TPasswordChangerFrm dialog(parent);
     dialog.SetUserId(op.LoginId);
+    bool again = false;
     return op.ChangePassword([&](dzProj::TOperator::TPasswordChange &change) {
+        // After a refusal the dialog comes back for the current password to be typed again.
+        if (std::exchange(again, true)) {
+            dialog.edtPrePassword1->clear();
+            dialog.edtPrePassword1->setFocus();
+        }
         const int result = run ? run(dialog) : dialog.exec();
         if (result != QDialog::Accepted)
             return false;
