@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include "Application.h"
+#include "Commands.h"
 #include "Database.h"
 #include "Facade.h"
 #include "Globals.h"
@@ -25,27 +26,7 @@
 #include <QUrlQuery>
 
 namespace {
-// The command is for "sa" alone rather than for a numbered right.
-constexpr int SaOnly = -2;
 constexpr char WebSite[] = "https://www.plantdesk.example/";
-
-// The facade's opener names of the system commands whose windows the modules provide.
-const QString OpCompany = QStringLiteral("EditCompany");
-const QString OpOperators = QStringLiteral("OpenOperators");
-const QString OpCodeRights = QStringLiteral("OpenCodeRights");
-const QString OpOperationLog = QStringLiteral("OpenOperationLog");
-const QString OpLabels = QStringLiteral("OpenLabels");
-const QString OpPickLists = QStringLiteral("OpenPickLists");
-const QString OpOptions = QStringLiteral("OpenOptions");
-const QString OpDepartments = QStringLiteral("OpenDepartments");
-const QString OpDataClear = QStringLiteral("OpenDataClear");
-const QString OpUpgrade = QStringLiteral("OpenUpgrade");
-const QString OpBackup = QStringLiteral("OpenBackup");
-const QString OpChangePassword = QStringLiteral("ChangePassword");
-const QString OpSqlTool = QStringLiteral("OpenSqlTool");
-const QString OpToolbox = QStringLiteral("OpenToolbox");
-const QString OpDocuments = QStringLiteral("OpenDocuments");
-const QString OpAbout = QStringLiteral("OpenAbout");
 
 // The setting's command when it names one, else the first candidate on the search path.
 QStringList desktopProgram(const char *setting, std::initializer_list<const char *> candidates)
@@ -127,14 +108,10 @@ QAction *TmainFrm::addCommand(QMenu *menu, const char *name, const QString &text
 }
 
 QAction *TmainFrm::addModuleCommand(QMenu *menu, const char *name, const QString &text,
-                                    const QString &operation, int right)
+                                    const QString &operation)
 {
-    QAction *action = addCommand(menu, name, text, [operation, right] {
-        const dzProj::TOperator &op = dzProj::CurrentOperator();
-        if (right == SaOnly)
-            op.RequireSa();
-        else if (right != TMain::NoRight)
-            op.CheckRight(right);
+    // The facade checks the operation's right from the command table; nothing checks it here.
+    QAction *action = addCommand(menu, name, text, [operation] {
         if (TMain *main = TMain::Instance())
             main->Open(operation);
     });
@@ -144,95 +121,87 @@ QAction *TmainFrm::addModuleCommand(QMenu *menu, const char *name, const QString
 
 void TmainFrm::createMenus()
 {
+    // The frame's own commands, by object name; every other row of the command table opens a
+    // module's window through the facade.
+    const QHash<QString, std::function<void()>> frameCommands{
+        {QStringLiteral("N40"), [this] { LoginStep(); }},
+        {QStringLiteral("N6"), [this] { SwitchDesktop(); }},
+        {QStringLiteral("N41"), [this] { close(); }},
+        {QStringLiteral("N16"),
+         [this] { startDesktopProgram(NotepadCommand(), QStringLiteral("记事本")); }},
+        {QStringLiteral("N17"),
+         [this] { startDesktopProgram(CalculatorCommand(), QStringLiteral("计算器")); }},
+        {QStringLiteral("N11"), [] { THelpFrm::ShowTopic(QString()); }},
+        {QStringLiteral("miTip1"),
+         [this] {
+             if (TMain *main = TMain::Instance(); main && main->ShowTipOfDay)
+                 main->ShowTipOfDay(this);
+         }},
+        {QStringLiteral("N22"), [] { THelpFrm::ShowTopic(QStringLiteral("faq")); }},
+        {QStringLiteral("N44"), [] { openResourceFile(QStringLiteral("readme.txt")); }},
+        {QStringLiteral("N45"), [] { openResourceFile(QStringLiteral("whatsnew.txt")); }},
+        {QStringLiteral("N26"),
+         [this] {
+             if (TMain *main = TMain::Instance(); main && main->ShowFeedback)
+                 main->ShowFeedback(this);
+         }},
+        {QStringLiteral("N24"), [] { OpenUrl(QUrl(QLatin1String(WebSite))); }},
+        {QStringLiteral("N25"),
+         [] {
+             QUrl mail(QStringLiteral("mailto:") + QString::fromUtf16(Globals::SupportContact));
+             QUrlQuery query;
+             query.addQueryItem(QStringLiteral("subject"),
+                                QStringLiteral("%1 技术支持").arg(Globals::AppTitle()));
+             mail.setQuery(query);
+             OpenUrl(mail);
+         }},
+    };
+
     QMenuBar *bar = menuBar();
-
-    miFile1 = bar->addMenu(QStringLiteral("文件(&F)"));
-    miFile1->setObjectName(QStringLiteral("miFile1"));
-    miCompany1 = addModuleCommand(miFile1, "miCompany1", QStringLiteral("公司信息"), OpCompany,
-                                  Rights::CompanyInfo);
-    N38 = addModuleCommand(miFile1, "N38", QStringLiteral("操作员及权限"), OpOperators,
-                           Rights::OperatorAdmin);
-    N36 = addModuleCommand(miFile1, "N36", QStringLiteral("设备权限控制设置"), OpCodeRights,
-                           Rights::EquipmentCodeRight);
-    N1111 = addModuleCommand(miFile1, "N1111", QStringLiteral("操作日志"), OpOperationLog,
-                             TMain::NoRight);
-    miFile1->addSeparator();
-    // The label and pick-list windows check right 1 themselves.
-    N8 = addModuleCommand(miFile1, "N8", QStringLiteral("标签定义"), OpLabels, TMain::NoRight);
-    N1 = addModuleCommand(miFile1, "N1", QStringLiteral("下拉选项"), OpPickLists, TMain::NoRight);
-    N4 = addModuleCommand(miFile1, "N4", QStringLiteral("其他选项"), OpOptions, TMain::NoRight);
-    N50 =
-        addModuleCommand(miFile1, "N50", QStringLiteral("部门设置"), OpDepartments, TMain::NoRight);
-    miFile1->addSeparator();
-    N39 = addModuleCommand(miFile1, "N39", QStringLiteral("初始化数据..."), OpDataClear,
-                           Rights::ClearData);
-    N5 = addModuleCommand(miFile1, "N5", QStringLiteral("从旧版本升级..."), OpUpgrade, SaOnly);
-    N35 = addModuleCommand(miFile1, "N35", QStringLiteral("自动备份与恢复"), OpBackup,
-                           Rights::Backup);
-    miFile1->addSeparator();
-    N40 = addCommand(miFile1, "N40", QStringLiteral("重新登陆"), [this] { LoginStep(); });
-    N9 = addModuleCommand(miFile1, "N9", QStringLiteral("更改我的登陆密码"), OpChangePassword,
-                          TMain::NoRight);
-    N6 = addCommand(miFile1, "N6", QStringLiteral("切换桌面"), [this] { SwitchDesktop(); });
-    miFile1->addSeparator();
-    N41 = addCommand(miFile1, "N41", QStringLiteral("退出系统"), [this] { close(); });
-
-    miTools1 = bar->addMenu(QStringLiteral("工具(&T)"));
-    miTools1->setObjectName(QStringLiteral("miTools1"));
-    SQL1 = addModuleCommand(miTools1, "SQL1", QStringLiteral("SQL工具"), OpSqlTool, TMain::NoRight);
-    miTools1->addSeparator();
-    N16 = addCommand(miTools1, "N16", QStringLiteral("记事本"),
-                     [this] { startDesktopProgram(NotepadCommand(), QStringLiteral("记事本")); });
-    N17 = addCommand(miTools1, "N17", QStringLiteral("计算器"), [this] {
-        startDesktopProgram(CalculatorCommand(), QStringLiteral("计算器"));
-    });
-    miTools1->addSeparator();
-    N19 = addModuleCommand(miTools1, "N19", QStringLiteral("我的工具箱..."), OpToolbox,
-                           TMain::NoRight);
-    // The tool links follow this separator.
-    miToolLine1 = miTools1->addSeparator();
-    miToolLine1->setObjectName(QStringLiteral("miToolLine1"));
-
-    miDocs1 = bar->addMenu(QStringLiteral("文档(&D)"));
-    miDocs1->setObjectName(QStringLiteral("miDocs1"));
-    N2 = addModuleCommand(miDocs1, "N2", QStringLiteral("文档管理..."), OpDocuments,
-                          Rights::Documents);
-    miDocs1->addSeparator();
-
-    miHelp1 = bar->addMenu(QStringLiteral("帮助(&H)"));
-    miHelp1->setObjectName(QStringLiteral("miHelp1"));
-    N11 = addCommand(miHelp1, "N11", QStringLiteral("帮助文件"),
-                     [] { THelpFrm::ShowTopic(QString()); });
+    struct TMenuSpec
+    {
+        QMenu **menu;
+        const char *name;
+        const char16_t *title;
+    };
+    const TMenuSpec menus[] = {{&miFile1, "miFile1", u"文件(&F)"},
+                               {&miTools1, "miTools1", u"工具(&T)"},
+                               {&miDocs1, "miDocs1", u"文档(&D)"},
+                               {&miHelp1, "miHelp1", u"帮助(&H)"}};
+    QHash<QString, QMenu *> byName;
+    for (const TMenuSpec &m : menus) {
+        *m.menu = bar->addMenu(QString::fromUtf16(m.title));
+        (*m.menu)->setObjectName(QLatin1String(m.name));
+        byName.insert(QLatin1String(m.name), *m.menu);
+    }
+    for (const Commands::TCommand &c : Commands::SystemMenus()) {
+        QMenu *menu = byName.value(QLatin1String(c.menu));
+        if (!c.caption) {
+            QAction *line = menu->addSeparator();
+            if (c.objectName)
+                line->setObjectName(QLatin1String(c.objectName));
+            continue;
+        }
+        const QString caption = QString::fromUtf16(c.caption);
+        if (c.operation)
+            addModuleCommand(menu, c.objectName, caption, QLatin1String(c.operation));
+        else
+            addCommand(menu, c.objectName, caption, frameCommands.value(QLatin1String(c.objectName)));
+    }
+    // The members the rest of the frame and the tests use.
+    const QList<std::pair<QAction **, const char *>> members{
+        {&miCompany1, "miCompany1"}, {&N38, "N38"}, {&N36, "N36"},   {&N1111, "N1111"},
+        {&N8, "N8"},                 {&N1, "N1"},   {&N4, "N4"},     {&N50, "N50"},
+        {&N39, "N39"},               {&N5, "N5"},   {&N35, "N35"},   {&N40, "N40"},
+        {&N9, "N9"},                 {&N6, "N6"},   {&N41, "N41"},   {&SQL1, "SQL1"},
+        {&N16, "N16"},               {&N17, "N17"}, {&N19, "N19"},   {&miToolLine1, "miToolLine1"},
+        {&N2, "N2"},                 {&N11, "N11"}, {&miTip1, "miTip1"}, {&N22, "N22"},
+        {&N44, "N44"},               {&N45, "N45"}, {&N26, "N26"},   {&N24, "N24"},
+        {&N25, "N25"},               {&N30, "N30"}};
+    for (const auto &[member, name] : members)
+        *member = findChild<QAction *>(QLatin1String(name));
     N11->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
     N11->setShortcutContext(Qt::ApplicationShortcut);
-    miTip1 = addCommand(miHelp1, "miTip1", QStringLiteral("每日一贴"), [this] {
-        if (TMain *main = TMain::Instance(); main && main->ShowTipOfDay)
-            main->ShowTipOfDay(this);
-    });
-    N22 = addCommand(miHelp1, "N22", QStringLiteral("常见问题"),
-                     [] { THelpFrm::ShowTopic(QStringLiteral("faq")); });
-    miHelp1->addSeparator();
-    N44 = addCommand(miHelp1, "N44", QStringLiteral("自述文件"),
-                     [] { openResourceFile(QStringLiteral("readme.txt")); });
-    N45 = addCommand(miHelp1, "N45", QStringLiteral("最新功能"),
-                     [] { openResourceFile(QStringLiteral("whatsnew.txt")); });
-    miHelp1->addSeparator();
-    N26 = addCommand(miHelp1, "N26", QStringLiteral("在线反馈"), [this] {
-        if (TMain *main = TMain::Instance(); main && main->ShowFeedback)
-            main->ShowFeedback(this);
-    });
-    N24 = addCommand(miHelp1, "N24", QStringLiteral("浏览官方网站"),
-                     [] { OpenUrl(QUrl(QLatin1String(WebSite))); });
-    N25 = addCommand(miHelp1, "N25", QStringLiteral("发送电子邮件给作者"), [] {
-        QUrl mail(QStringLiteral("mailto:") + QString::fromUtf16(Globals::SupportContact));
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("subject"),
-                           QStringLiteral("%1 技术支持").arg(Globals::AppTitle()));
-        mail.setQuery(query);
-        OpenUrl(mail);
-    });
-    miHelp1->addSeparator();
-    N30 = addModuleCommand(miHelp1, "N30", QStringLiteral("关于..."), OpAbout, TMain::NoRight);
 
     // Modules may register their openers after the frame exists.
     for (QMenu *menu : {miFile1, miTools1, miDocs1, miHelp1})

@@ -106,10 +106,10 @@ private:
     // A menu command: runs the handler, any exception going to the application-wide handler.
     QAction *addCommand(QMenu *menu, const char *name, const QString &text,
                         std::function<void()> handler);
-    // A command that opens a module's window through the facade, after the command's own right
-    // (NoRight: none) and shown only while the opener is registered.
+    // A command that opens a module's window through the facade (which checks the right the
+    // command table gives it), shown only while the opener is registered.
     QAction *addModuleCommand(QMenu *menu, const char *name, const QString &text,
-                              const QString &operation, int right);
+                              const QString &operation);
     void startDesktopProgram(const QStringList &command, const QString &what);
 
     QPointer<QWidget> m_desktop;

@@ -1,11 +1,13 @@
 #include "Modules.h"
 
 #include "CodeRights.h"
+#include "Commands.h"
 #include "Company.h"
 #include "Facade.h"
 #include "KeyValue.h"
 #include "Options.h"
 #include "PickCombos.h"
+#include "Prompts.h"
 #include "Rights.h"
 #include "a.h"
 #include "dzProj.h"
@@ -34,17 +36,16 @@ void registerOperators(TMain &main)
         return true;
     };
 
-    main.Register(QStringLiteral("OpenOperators"), [] {
-        op().CheckRight(Rights::OperatorAdmin);
+    // The facade checks each command's right from the command table before these run.
+    main.Register(QLatin1String(Commands::OpenOperators), [] {
         TOperatorsFrm window(TaFrm::MainWindow());
-        window.exec();
+        Prompts().Run(window);
     });
-    main.Register(QStringLiteral("OpenCodeRights"), [] {
-        op().CheckRight(Rights::EquipmentCodeRight);
+    main.Register(QLatin1String(Commands::OpenCodeRights), [] {
         TCodeRightEditorFrm window(TaFrm::MainWindow());
-        window.exec();
+        Prompts().Run(window);
     });
-    main.Register(QStringLiteral("ChangePassword"),
+    main.Register(QLatin1String(Commands::ChangePassword),
                   [] { TPasswordChangerFrm::Execute(TaFrm::MainWindow()); });
 }
 
@@ -84,13 +85,12 @@ void registerSettings(TMain &main)
         return TKeyValue2::Instance().FeedbackPrompt();
     };
 
-    main.Register(QStringLiteral("EditCompany"), [] {
-        op().CheckRight(Rights::CompanyInfo);
+    main.Register(QLatin1String(Commands::EditCompany), [] {
         TCompanyInfoFrm::EditCompany(TCompany::Instance(), false, TaFrm::MainWindow());
     });
-    main.Register(QStringLiteral("OpenPickLists"),
+    main.Register(QLatin1String(Commands::OpenPickLists),
                   [] { TPickListFrm::Execute(TaFrm::MainWindow()); });
-    main.Register(QStringLiteral("OpenOptions"),
+    main.Register(QLatin1String(Commands::OpenOptions),
                   [] { TOptionEditorFrm::Execute(TaFrm::MainWindow()); });
 
     // The team-inspection drop-downs keep comma texts in options 900-902.

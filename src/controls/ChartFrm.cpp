@@ -1,5 +1,7 @@
 #include "ChartFrm.h"
 
+#include "Prompts.h"
+
 #include "Layout.h"
 
 #include <QBarCategoryAxis>
@@ -287,7 +289,7 @@ void TChartFrm::Print()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (Prompts().Run(dialog) == QDialog::Accepted)
         PrintTo(printer);
 }
 
@@ -312,6 +314,6 @@ void PrintChartView(QChartView *view, QPrinter &printer)
 void ShowChart(const QString &title, QList<TChartData> &items, QWidget *parent)
 {
     TChartFrm dlg(title, items, parent);
-    dlg.exec();
+    Prompts().Run(dlg);
     items = dlg.Items();
 }

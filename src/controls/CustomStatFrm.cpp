@@ -1,5 +1,7 @@
 #include "CustomStatFrm.h"
 
+#include "Prompts.h"
+
 #include "ChartFrm.h"
 #include "DataSet.h"
 #include "Layout.h"
@@ -111,7 +113,7 @@ void TCustomStatFrm::PrintChart()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (Prompts().Run(dialog) == QDialog::Accepted)
         PrintChartTo(printer);
 }
 

@@ -309,5 +309,5 @@ void Export(TDataSet *dataSet, QWidget *parent)
     if (!dataSet || !dataSet->Active())
         return;
     TDataExporterFrm dlg(dataSet, parent);
-    dlg.exec();
+    Prompts().Run(dlg);
 }

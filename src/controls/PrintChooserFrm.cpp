@@ -21,12 +21,6 @@ namespace {
 
 constexpr int IdRole = Qt::UserRole + 1;
 
-TChooserRunner &chooserRunner()
-{
-    static TChooserRunner runner;
-    return runner;
-}
-
 QString fileFilter()
 {
     return QString::fromUtf16(TPrintChooserFrm::FileFilter);
@@ -306,17 +300,9 @@ void TPrintChooserFrm::PlaceWindow()
 
 // ---- the print commands
 
-void SetChooserRunner(TChooserRunner runner)
-{
-    chooserRunner() = std::move(runner);
-}
-
 void RunChooser(TPrintChooserFrm &chooser)
 {
-    if (const auto &run = chooserRunner())
-        run(chooser);
-    else
-        chooser.exec();
+    Prompts().Run(chooser);
 }
 
 void PrintWithDataSets(const QList<TDataSet *> &dataSets, int groupId, TReportKind kind,

@@ -76,9 +76,7 @@ private:
     TRepSet *m_set;
 };
 
-// How the chooser is run: exec() unless a test installs its own.
-using TChooserRunner = std::function<void(TPrintChooserFrm &)>;
-void SetChooserRunner(TChooserRunner runner);
+// Runs the chooser modally through the prompts service.
 void RunChooser(TPrintChooserFrm &chooser);
 
 // Checks right 10002 (a refusal ends the command), registers the data sets as d0, d1, ... with

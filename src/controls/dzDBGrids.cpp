@@ -788,7 +788,7 @@ void TCustomDzGrid::SortClick()
     if (!CheckData())
         return;
     TSortFrm dlg(DataSet(), window());
-    if (dlg.exec() == QDialog::Accepted)
+    if (Prompts().Run(dlg) == QDialog::Accepted)
         DataSet()->SetSort(dlg.SortText());
 }
 
@@ -797,7 +797,7 @@ void TCustomDzGrid::FilterClick()
     if (!CheckData())
         return;
     TFltrDlgFrm dlg(DataSet(), window());
-    dlg.exec();
+    Prompts().Run(dlg);
 }
 
 void TCustomDzGrid::PickColumnsClick()
@@ -807,7 +807,7 @@ void TCustomDzGrid::PickColumnsClick()
     const QList<int> order = ColumnsInOrder();
     for (int c : order)
         dlg.AddColumn(ColumnCaption(c), ColumnVisible(c));
-    if (dlg.exec() != QDialog::Accepted)
+    if (Prompts().Run(dlg) != QDialog::Accepted)
         return;
     const QList<bool> marks = dlg.Marks();
     for (int i = 0; i < order.size() && i < marks.size(); ++i)
@@ -916,7 +916,7 @@ void TCustomDzGrid::BatchUpdateClick()
             !ds->ReadOnly())
             dlg.AddItem(f->DisplayLabel(), f->FieldName());
     }
-    if (dlg.exec() != QDialog::Accepted)
+    if (Prompts().Run(dlg) != QDialog::Accepted)
         return;
     if (TField *f = ds->FindField(dlg.FieldName()))
         BatchUpdate(f, dlg.Value());

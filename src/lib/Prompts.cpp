@@ -134,6 +134,25 @@ QString TScriptedPrompts::DirectoryName(const QString &title, const QString &)
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
+int TWidgetPrompts::Run(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+int TScriptedPrompts::Run(QDialog &dialog)
+{
+    ranDialogs.append(dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
+                                                    : dialog.objectName());
+    if (!dialogs.isEmpty()) {
+        const auto script = dialogs.takeFirst();
+        return script(dialog);
+    }
+    for (const auto &[type, script] : std::as_const(everyDialog))
+        if (dialog.metaObject()->inherits(type))
+            return script(dialog);
+    return QDialog::Rejected;
+}
+
 TScriptedPromptsGuard::TScriptedPromptsGuard()
 {
     auto scripted = std::make_unique<TScriptedPrompts>();

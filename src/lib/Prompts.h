@@ -2,9 +2,11 @@
 // Every blocking interaction of the program (message boxes, questions, input boxes, file and
 // directory choosers) goes through one prompts service, so tests can script the answers.
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -30,6 +32,9 @@ public:
     virtual QString OpenFileName(const QString &title, const QString &dir, const QString &filter) = 0;
     virtual QString SaveFileName(const QString &title, const QString &dir, const QString &filter) = 0;
     virtual QString DirectoryName(const QString &title, const QString &dir) = 0;
+    // Runs a modal window (a dialog, an editor, a chooser, a preview) and returns its result
+    // (QDialog::Accepted or Rejected). Every modal window of the program is run through here.
+    virtual int Run(QDialog &dialog) = 0;
 
     // The window that modal boxes are parented to (may be null).
     static QWidget *ActiveParent();
@@ -52,6 +57,7 @@ public:
     QString OpenFileName(const QString &title, const QString &dir, const QString &filter) override;
     QString SaveFileName(const QString &title, const QString &dir, const QString &filter) override;
     QString DirectoryName(const QString &title, const QString &dir) override;
+    int Run(QDialog &dialog) override;
 };
 
 // A scripted service for tests: records every prompt and answers from queues. An unscripted
@@ -71,6 +77,36 @@ public:
     QList<QMessageBox::StandardButton> answers;
     QStringList inputs;   // answers for InputText; a null QString means cancel
     QStringList fileNames; // answers for the file and directory choosers
+    // Scripts for Run, in order: each acts on the dialog as a user would and returns its result.
+    // An unscripted dialog is rejected, as if the user cancelled it.
+    QList<std::function<int(QDialog &)>> dialogs;
+    QStringList ranDialogs; // object names (or class names) of the dialogs run, in order
+
+    // Scripts the next dialog, which must be a D.
+    template<typename D>
+    void onDialog(std::function<int(D &)> script)
+    {
+        dialogs.append([script = std::move(script)](QDialog &dialog) {
+            D *typed = qobject_cast<D *>(&dialog);
+            return typed ? script(*typed) : int(QDialog::Rejected);
+        });
+    }
+    // A script that accepts or rejects the dialog as it stands.
+    void answerDialog(int result)
+    {
+        dialogs.append([result](QDialog &) { return result; });
+    }
+    // Scripts every D dialog that no one-off script answers (a dialog shown again after a refused
+    // OK, a preview opened from a chooser); replaces the previous script for D.
+    template<typename D>
+    void onEveryDialog(std::function<int(D &)> script)
+    {
+        everyDialog.removeIf([](const auto &entry) { return entry.first == &D::staticMetaObject; });
+        everyDialog.append({&D::staticMetaObject, [script = std::move(script)](QDialog &dialog) {
+                                return script(*qobject_cast<D *>(&dialog));
+                            }});
+    }
+    QList<std::pair<const QMetaObject *, std::function<int(QDialog &)>>> everyDialog;
 
     void answer(QMessageBox::StandardButton b) { answers.append(b); }
     QStringList texts() const;
@@ -84,6 +120,7 @@ public:
     QString OpenFileName(const QString &title, const QString &dir, const QString &filter) override;
     QString SaveFileName(const QString &title, const QString &dir, const QString &filter) override;
     QString DirectoryName(const QString &title, const QString &dir) override;
+    int Run(QDialog &dialog) override;
 };
 
 // Installs a scripted service for the lifetime of the guard (tests).

@@ -1,5 +1,7 @@
 #include "Facade.h"
 
+#include "Commands.h"
+
 #include "Company.h"
 #include "Rights.h"
 #include "dzProj.h"
@@ -82,6 +84,8 @@ bool TMain::IsRegistered(const QString &operation) const
 
 int TMain::DemandedRight(const QString &operation)
 {
+    if (const int right = Commands::RightOf(operation); right != Commands::NoRight)
+        return right;
     static const QHash<QString, int> rights = {
         {QStringLiteral("OpenRentList"), 156},         {QStringLiteral("EditRent"), 156},
         {QStringLiteral("OpenAccidentList"), 135},     {QStringLiteral("EditAccident"), 135},
@@ -160,7 +164,10 @@ bool TMain::Open(const QString &operation)
     const auto it = m_openers.constFind(operation);
     if (it == m_openers.constEnd() || !*it)
         return false;
-    if (const int right = DemandedRight(operation); right != NoRight)
+    // The one check of the command's right: neither the menu nor the opener checks it again.
+    if (const int right = DemandedRight(operation); right == Commands::SaOnly)
+        dzProj::CurrentOperator().RequireSa();
+    else if (right != NoRight)
         dzProj::CurrentOperator().CheckRight(right);
     // A copy: the opener may register or replace openers while it runs.
     const TOpener opener = *it;

@@ -11,12 +11,6 @@
 
 namespace {
 
-TRep::TPreviewRunner &previewRunner()
-{
-    static TRep::TPreviewRunner runner;
-    return runner;
-}
-
 TRep::TDesigner &designer()
 {
     static TRep::TDesigner d;
@@ -165,10 +159,7 @@ TPreparedReport TRep::PrepareTemplate(int id)
 void TRep::Preview(int id)
 {
     TReportPreviewFrm preview(PrepareTemplate(id), TPrompts::ActiveParent());
-    if (const auto &run = previewRunner())
-        run(preview);
-    else
-        preview.exec();
+    Prompts().Run(preview);
 }
 
 void TRep::Design(int id)
@@ -208,10 +199,6 @@ void TRep::StoreDesign(int id, const TReportTemplate &report)
     writeDesign(id, report);
 }
 
-void TRep::SetPreviewRunner(TPreviewRunner runner)
-{
-    previewRunner() = std::move(runner);
-}
 
 void TRep::SetDesigner(TDesigner d)
 {

@@ -99,9 +99,6 @@ public:
     // Stores a design for an existing template (used for automatic templates).
     static void StoreDesign(int id, const TReportTemplate &report);
 
-    // How modal windows are run: exec() unless a test installs its own.
-    using TPreviewRunner = std::function<void(TReportPreviewFrm &)>;
-    static void SetPreviewRunner(TPreviewRunner runner);
     // The designer: given the report with its template loaded, edits it modally and calls
     // SaveTemplate / ImportTemplate / ExportTemplate for its save, open and save-as commands.
     using TDesigner = std::function<void(TRep &)>;

@@ -317,7 +317,7 @@ void TReportPreviewFrm::PrintReport()
     dialog.setWindowTitle(QStringLiteral("打印"));
     dialog.setMinMax(1, qMax(1, m_report.PageCount()));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
-    if (dialog.exec() != QDialog::Accepted)
+    if (Prompts().Run(dialog) != QDialog::Accepted)
         return;
     if (printer.printRange() != QPrinter::PageRange)
         printer.setFromTo(0, 0);

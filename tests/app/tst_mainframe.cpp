@@ -367,24 +367,13 @@ private Q_SLOTS:
         frame.show();
         auto cleanup = qScopeGuard([] { dzProj::CurrentOperator().Clear(); });
 
-        // Answers the login dialog once it is up: log in as "sa", or cancel.
-        auto answerLogin = [](bool login) {
-            QTimer::singleShot(0, [login] {
-                auto *dialog = qobject_cast<TLoginFrm *>(QApplication::activeModalWidget());
-                QVERIFY(dialog);
-                if (!login) {
-                    dialog->reject();
-                    return;
-                }
-                dialog->cbbUserId1->SetText(QStringLiteral("sa"));
-                dialog->OkButton()->click();
-                if (dialog->isVisible())
-                    dialog->reject(); // wrong password: let the test fail, not hang
-            });
-        };
-
         TScriptedPromptsGuard prompts;
-        answerLogin(true);
+        // The login dialog: "sa" logs in; then a second login is cancelled.
+        prompts->onDialog<TLoginFrm>([](TLoginFrm &dialog) {
+            dialog.cbbUserId1->SetText(QStringLiteral("sa"));
+            dialog.OkButton()->click();
+            return dialog.result();
+        });
         frame.N40->trigger();
         QCOMPARE(dzProj::CurrentOperator().LoginId, QStringLiteral("sa"));
         QCOMPARE(opened, QStringList{QStringLiteral("desktop")});
@@ -392,7 +381,7 @@ private Q_SLOTS:
         frame.MDIClient->setActiveSubWindow(subOf(frame.Desktop()));
         const QStringList menusBefore = menuTitles(frame);
 
-        answerLogin(false);
+        prompts->answerDialog(QDialog::Rejected);
         frame.N40->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(dzProj::CurrentOperator().LoginId, QStringLiteral("sa"));
@@ -401,6 +390,32 @@ private Q_SLOTS:
         QVERIFY(bill && frame.Desktop());
         QCOMPARE(menuTitles(frame), menusBefore);
         QCOMPARE(prompts->shown.size(), 0);
+        QCOMPARE(prompts->ranDialogs.size(), 2);
+    }
+
+    void eachCommandRightIsCheckedOnceWithTheRealOpeners()
+    {
+        PD_REQUIRE_ENGINE();
+        TTestDatabase db;
+        QVERIFY(db.ok());
+        TMain main;
+        RegisterModules(main);
+        TmainFrm frame;
+        TScriptedPromptsGuard prompts;
+        {
+            TOperatorGuard op(QStringLiteral("zhang"), QStringLiteral(",10000,"));
+            frame.N38->trigger();
+            QCOMPARE(prompts->texts(), QStringList{DeniedText(100001)});
+            QVERIFY(prompts->ranDialogs.isEmpty());
+        }
+        {
+            TOperatorGuard op(QStringLiteral("zhang"), QStringLiteral(",100001,"));
+            frame.N38->trigger();
+            frame.miCompany1->trigger();
+            QCOMPARE(prompts->shown.size(), 2); // the one refusal above and the company's
+            QCOMPARE(prompts->shown.last().text, DeniedText(10000));
+            QCOMPARE(prompts->ranDialogs, QStringList{QStringLiteral("OperatorsFrm")});
+        }
     }
 };
 

@@ -261,7 +261,7 @@ void TestSystemForms::changePasswordFlowStoresTheNewHash()
     addOperator(QStringLiteral("wang"), QStringLiteral("old"), QString());
     loginAs(QStringLiteral("wang"));
     int shows = 0;
-    const bool changed = TPasswordChangerFrm::Execute(nullptr, [&](TPasswordChangerFrm &d) {
+    prompts->onEveryDialog<TPasswordChangerFrm>([&](TPasswordChangerFrm &d) {
         ++shows;
         [&] {
             QCOMPARE(d.UserId(), QStringLiteral("wang"));
@@ -272,6 +272,7 @@ void TestSystemForms::changePasswordFlowStoresTheNewHash()
         d.OkBtn1->click();
         return d.result();
     });
+    const bool changed = TPasswordChangerFrm::Execute(nullptr);
     QVERIFY(changed);
     QCOMPARE(shows, 2);
     QCOMPARE(prompts->shown.size(), 2);
@@ -289,7 +290,7 @@ void TestSystemForms::refusedPasswordReturnsToTheCurrentPasswordAlonePainted()
     int shows = 0;
     QWidget *focusedOnShow[2] = {};
     QStringList painted[2];
-    TPasswordChangerFrm::Execute(nullptr, [&](TPasswordChangerFrm &d) {
+    prompts->onEveryDialog<TPasswordChangerFrm>([&](TPasswordChangerFrm &d) {
         d.show();
         if (!QTest::qWaitForWindowActive(&d))
             return int(QDialog::Rejected);
@@ -305,6 +306,7 @@ void TestSystemForms::refusedPasswordReturnsToTheCurrentPasswordAlonePainted()
         QTest::keyClick(d.edtNewPassword2, Qt::Key_Return, Qt::ControlModifier);
         return d.result();
     });
+    TPasswordChangerFrm::Execute(nullptr);
     QCOMPARE(shows, 2);
     QCOMPARE(prompts->shown[0].text, QStringLiteral("\r\n当前密码验证失败,请确认并重新输入.\t"));
     for (int n = 0; n < 2; ++n) {
@@ -423,7 +425,7 @@ void TestSystemForms::operatorsWindowAddsEditsAndDeletes()
     // Add: a first OK with different passwords is refused inside the editor.
     int shows = 0;
     bool refused = false;
-    window.RunEditor = [&](TOperatorEditorFrm &e) {
+    prompts->onEveryDialog<TOperatorEditorFrm>([&](TOperatorEditorFrm &e) {
         ++shows;
         fillEditor(e, QStringLiteral("zhou"), QStringLiteral("p1"), QStringLiteral("p2"));
         e.edtName1->setText(QStringLiteral("周"));
@@ -433,7 +435,7 @@ void TestSystemForms::operatorsWindowAddsEditsAndDeletes()
         fillEditor(e, QStringLiteral("zhou"), QStringLiteral("p1"), QStringLiteral("p1"));
         e.OkBtn1->click();
         return e.result();
-    };
+    });
     window.AddBtn1->click();
     QVERIFY(refused);
     QCOMPARE(shows, 1);
@@ -451,7 +453,7 @@ void TestSystemForms::operatorsWindowAddsEditsAndDeletes()
     QVERIFY(window.PropertyBtn1->isEnabled() && window.DeleteBtn1->isEnabled());
     const QString wangHash =
         scalarText(QStringLiteral("select Password from operator where LoginId='wang'"));
-    window.RunEditor = [&](TOperatorEditorFrm &e) {
+    prompts->onEveryDialog<TOperatorEditorFrm>([&](TOperatorEditorFrm &e) {
         [&] {
             QCOMPARE(e.UserId(), QStringLiteral("wang"));
             QVERIFY(!e.edtUserId1->isEnabled());
@@ -462,7 +464,7 @@ void TestSystemForms::operatorsWindowAddsEditsAndDeletes()
         rightItem(e, QStringLiteral("设备.修改"))->setCheckState(Qt::Checked);
         e.OkBtn1->click();
         return e.result();
-    };
+    });
     window.PropertyBtn1->click();
     QCOMPARE(scalarText(QStringLiteral("select Password from operator where LoginId='wang'")),
              wangHash);
@@ -493,13 +495,13 @@ void TestSystemForms::operatorsWindowReportsADuplicateAndShowsTheEditorAgain()
     addOperator(QStringLiteral("wang"), QString(), QString());
     TOperatorsFrm window;
     int shows = 0;
-    window.RunEditor = [&](TOperatorEditorFrm &e) {
+    prompts->onEveryDialog<TOperatorEditorFrm>([&](TOperatorEditorFrm &e) {
         if (++shows > 1)
             return int(QDialog::Rejected);
         fillEditor(e, QStringLiteral("wang"), QString(), QString());
         e.OkBtn1->click();
         return e.result();
-    };
+    });
     window.AddBtn1->click();
     QCOMPARE(shows, 2);
     QCOMPARE(prompts->shown.size(), 1);
@@ -651,26 +653,27 @@ void TestSystemForms::pickListEditorStoresChangedListsOnly()
 
 void TestSystemForms::listItemDialogEditsLines()
 {
+    TScriptedPromptsGuard prompts;
     QStringList items{QStringLiteral("早班"), QStringLiteral("夜班")};
-    QVERIFY(
-        TListItemEditFrm::Execute(QStringLiteral("班次"), items, nullptr, [](TListItemEditFrm &d) {
-            [&] {
-                QCOMPARE(d.windowTitle(), QStringLiteral("选项"));
-                QCOMPARE(d.PageControl1->count(), 1);
-                QCOMPARE(d.PageControl1->tabText(0), QStringLiteral("班次"));
-                QCOMPARE(d.Memo1->Text(), QStringLiteral("早班\n夜班"));
-            }();
-            d.Memo1->SetText(QStringLiteral("早班\n\n中班\n"));
-            d.OkBtn1->click();
-            return d.result();
-        }));
+    prompts->onEveryDialog<TListItemEditFrm>([](TListItemEditFrm &d) {
+        [&] {
+            QCOMPARE(d.windowTitle(), QStringLiteral("选项"));
+            QCOMPARE(d.PageControl1->count(), 1);
+            QCOMPARE(d.PageControl1->tabText(0), QStringLiteral("班次"));
+            QCOMPARE(d.Memo1->Text(), QStringLiteral("早班\n夜班"));
+        }();
+        d.Memo1->SetText(QStringLiteral("早班\n\n中班\n"));
+        d.OkBtn1->click();
+        return d.result();
+    });
+    QVERIFY(TListItemEditFrm::Execute(QStringLiteral("班次"), items, nullptr));
     // An empty line in the middle stays an (empty) item.
     QCOMPARE(items, (QStringList{QStringLiteral("早班"), QString(), QStringLiteral("中班")}));
-    QVERIFY(
-        !TListItemEditFrm::Execute(QStringLiteral("班次"), items, nullptr, [](TListItemEditFrm &d) {
-            d.Memo1->SetText(QStringLiteral("x"));
-            return int(QDialog::Rejected);
-        }));
+    prompts->onEveryDialog<TListItemEditFrm>([](TListItemEditFrm &d) {
+        d.Memo1->SetText(QStringLiteral("x"));
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(!TListItemEditFrm::Execute(QStringLiteral("班次"), items, nullptr));
     QCOMPARE(items.size(), 3);
 }
 
@@ -686,12 +689,13 @@ void TestSystemForms::optionDialogShowsAndStoresTheStartWindow_data()
 
 void TestSystemForms::optionDialogShowsAndStoresTheStartWindow()
 {
+    TScriptedPromptsGuard prompts;
     QFETCH(QVariant, stored);
     QFETCH(int, shown);
     TDatabase::Instance().Execute(QStringLiteral("delete from keyvalue where KeyId=129"));
     if (stored.isValid())
         TKeyValue2::WriteIntOnly(129, stored.toInt());
-    const bool ok = TOptionEditorFrm::Execute(nullptr, [&](TOptionEditorFrm &d) {
+    prompts->onEveryDialog<TOptionEditorFrm>([&](TOptionEditorFrm &d) {
         [&] {
             QCOMPARE(d.cbbStartWindow1->count(), 2);
             QCOMPARE(d.cbbStartWindow1->currentIndex(), shown);
@@ -699,6 +703,7 @@ void TestSystemForms::optionDialogShowsAndStoresTheStartWindow()
         d.cbbStartWindow1->setCurrentIndex(1);
         return int(QDialog::Accepted);
     });
+    const bool ok = TOptionEditorFrm::Execute(nullptr);
     QVERIFY(ok);
     QCOMPARE(TKeyValue2::ReadIntDefault(129, -1), 1);
 }
@@ -718,30 +723,30 @@ void TestSystemForms::companyDialogSavesAndReshowsAfterAFailedSave()
     company.LoadCompany();
 
     int shows = 0;
-    const bool saved =
-        TCompanyInfoFrm::EditCompany(company, false, nullptr, [&](TCompanyInfoFrm &d) {
-            ++shows;
-            if (shows == 1) {
-                [&] {
-                    QCOMPARE(d.windowTitle(), QStringLiteral("公司信息"));
-                    QCOMPARE(d.CompanyName(), QStringLiteral("旧名"));
-                    QVERIFY(d.OkBtn1->isEnabled());
-                }();
-                d.SetCompanyName(QStringLiteral("东方机械制造厂"));
-                d.SetLawman(QStringLiteral("张三"));
-                d.SetProfile(QStringLiteral("第一行\n第二行"));
-                d.SetZip(QStringLiteral("1234567"));
-            } else {
-                [&] {
-                    // What was typed is still there.
-                    QCOMPARE(d.CompanyName(), QStringLiteral("东方机械制造厂"));
-                    QCOMPARE(d.Zip(), QStringLiteral("1234567"));
-                }();
-                d.SetZip(QStringLiteral("100000"));
-            }
-            d.OkBtn1->click();
-            return d.result();
-        });
+    prompts->onEveryDialog<TCompanyInfoFrm>([&](TCompanyInfoFrm &d) {
+        ++shows;
+        if (shows == 1) {
+            [&] {
+                QCOMPARE(d.windowTitle(), QStringLiteral("公司信息"));
+                QCOMPARE(d.CompanyName(), QStringLiteral("旧名"));
+                QVERIFY(d.OkBtn1->isEnabled());
+            }();
+            d.SetCompanyName(QStringLiteral("东方机械制造厂"));
+            d.SetLawman(QStringLiteral("张三"));
+            d.SetProfile(QStringLiteral("第一行\n第二行"));
+            d.SetZip(QStringLiteral("1234567"));
+        } else {
+            [&] {
+                // What was typed is still there.
+                QCOMPARE(d.CompanyName(), QStringLiteral("东方机械制造厂"));
+                QCOMPARE(d.Zip(), QStringLiteral("1234567"));
+            }();
+            d.SetZip(QStringLiteral("100000"));
+        }
+        d.OkBtn1->click();
+        return d.result();
+    });
+    const bool saved = TCompanyInfoFrm::EditCompany(company, false, nullptr);
     QVERIFY(saved);
     QCOMPARE(shows, 2);
     QCOMPARE(prompts->shown.size(), 1);
@@ -755,12 +760,13 @@ void TestSystemForms::companyDialogSavesAndReshowsAfterAFailedSave()
     QVERIFY(reloaded.CompanyKnown());
 
     // Read-only: OK cannot be pressed.
-    QVERIFY(!TCompanyInfoFrm::EditCompany(company, true, nullptr, [](TCompanyInfoFrm &d) {
+    prompts->onEveryDialog<TCompanyInfoFrm>([](TCompanyInfoFrm &d) {
         [&] {
             QVERIFY(!d.OkBtn1->isEnabled());
         }();
         return int(QDialog::Rejected);
-    }));
+    });
+    QVERIFY(!TCompanyInfoFrm::EditCompany(company, true, nullptr));
 }
 
 void TestSystemForms::facadeSlotsAndOpeners()

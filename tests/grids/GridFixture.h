@@ -3,7 +3,6 @@
 // modal dialog a command opens.
 
 #include "DataSet.h"
-#include "ModalDriver.h"
 #include "TestOperator.h"
 #include "dzDBGrids.h"
 #include "dzProj.h"
@@ -68,7 +67,6 @@ inline void SetOperator(const QString &rights)
 }
 
 // Runs the action on the next modal dialog once it shows (the command waits in its exec()).
-using ModalDriver::OnNextModal;
 
 // One of the two grids, by kind.
 inline std::unique_ptr<TCustomDzGrid> MakeGrid(bool dbGrid)

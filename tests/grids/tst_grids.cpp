@@ -337,27 +337,31 @@ void TestGrids::columnChooserNeedsRight10008AndTogglesVisibility()
     SetOperator(QStringLiteral(",10008,"));
     grid.SetColumnVisible(grid.ColumnOfField("Qty"), false);
     QStringList listed;
-    OnNextModal([&](QWidget *w) {
-        auto *dlg = qobject_cast<TxVisibleFrm *>(w);
-        QVERIFY(dlg);
-        QCOMPARE(dlg->windowTitle(), QStringLiteral("列选择"));
-        for (int r = 0; r < dlg->ColumnList->topLevelItemCount(); ++r)
-            listed << dlg->ColumnList->topLevelItem(r)->text(0) +
-                          dlg->ColumnList->topLevelItem(r)->text(1);
-        dlg->Toggle(0); // 名称 off
-        dlg->Toggle(4); // 数量 on
-        dlg->OkBtn1->click();
+    prompts->onDialog<TxVisibleFrm>([&](TxVisibleFrm &d) {
+        auto *dlg = &d;
+        [&] {
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("列选择"));
+            for (int r = 0; r < dlg->ColumnList->topLevelItemCount(); ++r)
+                listed << dlg->ColumnList->topLevelItem(r)->text(0) +
+                              dlg->ColumnList->topLevelItem(r)->text(1);
+            dlg->Toggle(0); // 名称 off
+            dlg->Toggle(4); // 数量 on
+            dlg->OkBtn1->click();
+        }();
+        return d.result();
     });
     grid.PickColumnsClick();
     QCOMPARE(listed, QStringList({"名称√", "编号√", "代码√", "单价√", "数量"}));
     QCOMPARE(shownFields(grid), QStringList({"Id", "Code", "Price", "Qty"}));
     QCOMPARE(orderedFields(grid), QStringList({"Name", "Id", "Code", "Price", "Qty"}));
 
-    OnNextModal([](QWidget *w) {
-        auto *dlg = qobject_cast<TxVisibleFrm *>(w);
-        QVERIFY(dlg);
-        dlg->Toggle(1);
-        dlg->CancelBtn1->click();
+    prompts->onDialog<TxVisibleFrm>([&](TxVisibleFrm &d) {
+        auto *dlg = &d;
+        [&] {
+            dlg->Toggle(1);
+            dlg->CancelBtn1->click();
+        }();
+        return d.result();
     });
     grid.PickColumnsClick();
     QCOMPARE(shownFields(grid), QStringList({"Id", "Code", "Price", "Qty"}));
@@ -513,15 +517,18 @@ void TestGrids::sortDialogOnEmptyChoiceClearsTheSort()
 
 void TestGrids::sortClickAssignsTheDialogsChoice()
 {
+    TScriptedPromptsGuard prompts;
     auto ds = MakeStandardSet();
     TdzGridcx grid;
     grid.SetDataSet(ds.get());
-    OnNextModal([](QWidget *w) {
-        auto *dlg = qobject_cast<TSortFrm *>(w);
-        QVERIFY(dlg);
-        dlg->CycleDirection(3);
-        dlg->CycleDirection(3); // Price descending
-        dlg->OkBtn1->click();
+    prompts->onDialog<TSortFrm>([&](TSortFrm &d) {
+        auto *dlg = &d;
+        [&] {
+            dlg->CycleDirection(3);
+            dlg->CycleDirection(3); // Price descending
+            dlg->OkBtn1->click();
+        }();
+        return d.result();
     });
     grid.SortClick();
     QCOMPARE(ds->Sort(), QStringLiteral("Price DESC"));
@@ -683,6 +690,7 @@ void TestGrids::batchUpdateDialogOffersModifiableColumnsAndNeedsAChoice()
 
 void TestGrids::batchUpdateClickRunsTheDialogsChoice()
 {
+    TScriptedPromptsGuard prompts;
     auto ds = MakeStandardSet();
     ds->FieldByName(QStringLiteral("Code"))->SetReadOnly(true);
     TdzDBGrid grid;
@@ -693,14 +701,16 @@ void TestGrids::batchUpdateClickRunsTheDialogsChoice()
     };
     selectRows(grid, {1, 2});
     QStringList offered;
-    OnNextModal([&](QWidget *w) {
-        auto *dlg = qobject_cast<TBatchUpdateFrm *>(w);
-        QVERIFY(dlg);
-        for (int i = 0; i < dlg->cbxField->count(); ++i)
-            offered << dlg->cbxField->itemText(i);
-        dlg->cbxField->setCurrentIndex(dlg->cbxField->findText(QStringLiteral("数量")));
-        dlg->edtValue->setText(QStringLiteral("42"));
-        dlg->OkBtn1->click();
+    prompts->onDialog<TBatchUpdateFrm>([&](TBatchUpdateFrm &d) {
+        auto *dlg = &d;
+        [&] {
+            for (int i = 0; i < dlg->cbxField->count(); ++i)
+                offered << dlg->cbxField->itemText(i);
+            dlg->cbxField->setCurrentIndex(dlg->cbxField->findText(QStringLiteral("数量")));
+            dlg->edtValue->setText(QStringLiteral("42"));
+            dlg->OkBtn1->click();
+        }();
+        return d.result();
     });
     grid.BatchUpdateClick();
     QCOMPARE(offered, QStringList({"编号", "名称", "单价", "数量"}));

@@ -71,29 +71,30 @@ struct TPreviewCapture
     int shown = 0;
     QString firstPage;
     int pages = 0;
-    TPreviewCapture()
+    explicit TPreviewCapture(TScriptedPrompts &prompts)
     {
-        TRep::SetPreviewRunner([this](TReportPreviewFrm &preview) {
+        prompts.onEveryDialog<TReportPreviewFrm>([this](TReportPreviewFrm &preview) {
             ++shown;
             pages = preview.Report().PageCount();
             firstPage = preview.Report().PageText(0);
+            return int(QDialog::Accepted);
         });
     }
-    ~TPreviewCapture() { TRep::SetPreviewRunner({}); }
 };
 
 struct TChooserScript
 {
     std::function<void(TPrintChooserFrm &)> action;
     int runs = 0;
-    explicit TChooserScript(std::function<void(TPrintChooserFrm &)> a) : action(std::move(a))
+    TChooserScript(TScriptedPrompts &prompts, std::function<void(TPrintChooserFrm &)> a)
+        : action(std::move(a))
     {
-        SetChooserRunner([this](TPrintChooserFrm &chooser) {
+        prompts.onEveryDialog<TPrintChooserFrm>([this](TPrintChooserFrm &chooser) {
             ++runs;
             action(chooser);
+            return chooser.result();
         });
     }
-    ~TChooserScript() { SetChooserRunner({}); }
 };
 
 // A statistics window printing its list under report group 107.
@@ -106,7 +107,10 @@ public:
 class TOneGrouping : public TStatCountSource
 {
 public:
-    TOneGrouping() : m_rows(Items(4)) {}
+    TOneGrouping()
+        : m_rows(Items(4))
+    {
+    }
     QStringList Groupings() const override { return {QStringLiteral("按部门")}; }
     void Regroup(const QString &) override {}
     TDataSet *DataSet() const override { return m_rows.get(); }
@@ -140,12 +144,13 @@ private Q_SLOTS:
     void variablesAndSpans()
     {
         TProjRep rep;
-        rep.Engine().SetTemplate(
-            textTemplate(QStringLiteral("<[u_Company]|[u_Tel]|[u.u_Address]|[u.Unknown]|[u_Operator]>")));
+        rep.Engine().SetTemplate(textTemplate(
+            QStringLiteral("<[u_Company]|[u_Tel]|[u.u_Address]|[u.Unknown]|[u_Operator]>")));
         const TPreparedReport prepared = rep.Engine().Prepare();
         QVERIFY2(prepared.errors.isEmpty(), qPrintable(prepared.errors.value(0).message));
         // An empty telephone prints as one blank; a name that is no variable answers itself.
-        QVERIFY2(prepared.PageText(0).contains(QStringLiteral("<东方机械厂| |工业路 8 号|Unknown|clerk>")),
+        QVERIFY2(prepared.PageText(0).contains(
+                     QStringLiteral("<东方机械厂| |工业路 8 号|Unknown|clerk>")),
                  qPrintable(prepared.PageText(0)));
         QCOMPARE(rep.Variable(QStringLiteral("u_Fax")).toString(), QStringLiteral(" "));
 
@@ -242,12 +247,14 @@ private Q_SLOTS:
         QCOMPARE(chooser.Label1->text(), QStringLiteral("请选择一种打印样式"));
         QCOMPARE(chooser.Titles(), QStringList());
         QCOMPARE(reportCount(170), 0);
-        for (auto command : {&TPrintChooserFrm::PreviewSelected, &TPrintChooserFrm::DeleteSelected,
-                             &TPrintChooserFrm::RenameSelected, &TPrintChooserFrm::ExportSelected}) {
+        for (auto command :
+             {&TPrintChooserFrm::PreviewSelected, &TPrintChooserFrm::DeleteSelected,
+              &TPrintChooserFrm::RenameSelected, &TPrintChooserFrm::ExportSelected}) {
             prompts->shown.clear();
             (chooser.*command)();
             QCOMPARE(prompts->texts().size(), 1);
-            QVERIFY(prompts->lastText().contains(QStringLiteral("请先从左框列表中选中您要操作的项目.")));
+            QVERIFY(prompts->lastText().contains(
+                QStringLiteral("请先从左框列表中选中您要操作的项目.")));
         }
         QCOMPARE(chooser.result(), int(QDialog::Rejected));
 
@@ -287,12 +294,12 @@ private Q_SLOTS:
     void defaultTemplateAndPreview()
     {
         TScriptedPromptsGuard prompts;
-        TPreviewCapture preview;
+        TPreviewCapture preview(*prompts);
         auto rows = Items(3);
         auto criteria = Items(1);
         int chooserResult = -1;
         QStringList titles;
-        TChooserScript script([&](TPrintChooserFrm &chooser) {
+        TChooserScript script(*prompts, [&](TPrintChooserFrm &chooser) {
             titles = chooser.Titles();
             chooser.PreviewSelected();
             chooserResult = chooser.result();
@@ -303,7 +310,8 @@ private Q_SLOTS:
         QCOMPARE(titles, QStringList({"默认样式"}));
         QCOMPARE(preview.shown, 1);
         QCOMPARE(chooserResult, int(QDialog::Accepted)); // previewing closes the chooser
-        QVERIFY2(preview.firstPage.contains(QStringLiteral("入库单列表")), qPrintable(preview.firstPage));
+        QVERIFY2(preview.firstPage.contains(QStringLiteral("入库单列表")),
+                 qPrintable(preview.firstPage));
         QVERIFY(preview.firstPage.contains(QStringLiteral("设备3")));
 
         // Only the first opening of an empty group adds it.
@@ -327,16 +335,17 @@ private Q_SLOTS:
         // PreviewTemplate previews one template without the chooser.
         PreviewTemplate({header.get(), rows.get()}, id);
         QCOMPARE(preview.shown, 3);
-        QVERIFY2(preview.firstPage.contains(QStringLiteral("设备3")), qPrintable(preview.firstPage));
+        QVERIFY2(preview.firstPage.contains(QStringLiteral("设备3")),
+                 qPrintable(preview.firstPage));
     }
 
     void rights()
     {
         TScriptedPromptsGuard prompts;
-        TPreviewCapture preview;
+        TPreviewCapture preview(*prompts);
         auto rows = Items(2);
         bool toolbarEnabled = true;
-        TChooserScript script([&](TPrintChooserFrm &chooser) {
+        TChooserScript script(*prompts, [&](TPrintChooserFrm &chooser) {
             toolbarEnabled = chooser.ToolBar1->isEnabled();
             prompts->inputs << QStringLiteral("不该出现");
             chooser.NewTemplate();
@@ -382,7 +391,7 @@ private Q_SLOTS:
     void damagedTemplateKeepsChooserOpen()
     {
         TScriptedPromptsGuard prompts;
-        TPreviewCapture preview;
+        TPreviewCapture preview(*prompts);
         const int id = TRep::AddTemplate(QStringLiteral("坏样式"), 129);
         TDatabase::Instance().ExecSQL(QStringLiteral("update report set Fr3File=:F where Id=:Id"),
                                       {DBParam(QStringLiteral("F"), QByteArray("not json")),
@@ -424,7 +433,8 @@ private Q_SLOTS:
         QCOMPARE(reportRow(id).design, stored);
 
         // Opening a file replaces the design after the question; Cancel keeps it.
-        textTemplate(QStringLiteral("来自文件")).SaveToFile(dir.filePath(QStringLiteral("new.json")));
+        textTemplate(QStringLiteral("来自文件"))
+            .SaveToFile(dir.filePath(QStringLiteral("new.json")));
         prompts->fileNames << dir.filePath(QStringLiteral("new.json"));
         prompts->answer(QMessageBox::Cancel);
         chooser.ImportSelected();
@@ -459,15 +469,16 @@ private Q_SLOTS:
         chooser.DesignSelected();
         TRep::SetDesigner({});
         QCOMPARE(designed, 1);
-        QCOMPARE(TReportTemplate::FromJson(reportRow(id).design), textTemplate(QStringLiteral("设计器")));
+        QCOMPARE(TReportTemplate::FromJson(reportRow(id).design),
+                 textTemplate(QStringLiteral("设计器")));
         QCOMPARE(chooser.SelectedId(), id);
     }
 
     void statisticsListPrintsThroughItsGroup()
     {
         TScriptedPromptsGuard prompts;
-        TPreviewCapture preview;
-        TChooserScript script([](TPrintChooserFrm &chooser) {
+        TPreviewCapture preview(*prompts);
+        TChooserScript script(*prompts, [](TPrintChooserFrm &chooser) {
             QCOMPARE(chooser.GroupId(), 107);
             chooser.PreviewSelected();
         });
@@ -477,7 +488,8 @@ private Q_SLOTS:
         window.SetSourceSet(&source);
         window.actPrintList->trigger();
         QCOMPARE(script.runs, 1);
-        QVERIFY2(preview.firstPage.contains(QStringLiteral("配件统计 - 按部门")), qPrintable(preview.firstPage));
+        QVERIFY2(preview.firstPage.contains(QStringLiteral("配件统计 - 按部门")),
+                 qPrintable(preview.firstPage));
         QVERIFY(preview.firstPage.contains(QStringLiteral("设备4")));
     }
 
@@ -497,13 +509,15 @@ private Q_SLOTS:
     {
         QFETCH(QPoint, cursor);
         QFETCH(QPoint, topLeft);
-        QCOMPARE(TPrintChooserFrm::ChooserPlacement(cursor, QSize(400, 300), QRect(0, 0, 1920, 1080)),
-                 topLeft);
+        QCOMPARE(
+            TPrintChooserFrm::ChooserPlacement(cursor, QSize(400, 300), QRect(0, 0, 1920, 1080)),
+            topLeft);
         // A second screen to the right works alike.
         QCOMPARE(TPrintChooserFrm::ChooserPlacement(cursor + QPoint(1920, 0), QSize(400, 300),
                                                     QRect(1920, 0, 1920, 1080)),
                  topLeft + QPoint(1920, 0));
     }
+
 private:
     std::unique_ptr<TTestDatabase> m_db;
 };

@@ -1,5 +1,7 @@
 #include "CompanyInfoFrm.h"
 
+#include "Prompts.h"
+
 #include "Company.h"
 #include "Errors.h"
 #include "Layout.h"
@@ -114,8 +116,7 @@ void TCompanyInfoFrm::SetProfile(const QString &v)
     mmoProfile1->SetText(v);
 }
 
-bool TCompanyInfoFrm::EditCompany(TCompany &company, bool readOnly, QWidget *parent,
-                                  const std::function<int(TCompanyInfoFrm &)> &run)
+bool TCompanyInfoFrm::EditCompany(TCompany &company, bool readOnly, QWidget *parent)
 {
     TCompanyInfoFrm dialog(parent);
     dialog.OkBtn1->setEnabled(!readOnly);
@@ -126,7 +127,7 @@ bool TCompanyInfoFrm::EditCompany(TCompany &company, bool readOnly, QWidget *par
     dialog.SetAddress(company.Address);
     dialog.SetZip(company.Zip);
     dialog.SetProfile(company.Profile);
-    while ((run ? run(dialog) : dialog.exec()) == QDialog::Accepted) {
+    while (Prompts().Run(dialog) == QDialog::Accepted) {
         company.CompanyName = dialog.CompanyName();
         company.Manager = dialog.Lawman();
         company.Tel = dialog.Tel();

@@ -33,9 +33,8 @@ public:
 
     // Shows the company record (OK disabled when read-only) until it is saved or the dialog is
     // cancelled; a failed save is reported, the record re-read and the dialog shown again with
-    // what was typed. run shows the dialog (exec() by default). True when saved.
-    static bool EditCompany(TCompany &company, bool readOnly, QWidget *parent = nullptr,
-                            const std::function<int(TCompanyInfoFrm &)> &run = {});
+    // what was typed. The dialog runs through the prompts service. True when saved.
+    static bool EditCompany(TCompany &company, bool readOnly, QWidget *parent = nullptr);
 
     TdzEdit *edtCompanyName1; // 企业名称
     TdzEdit *edtLawman1;      // 负责人

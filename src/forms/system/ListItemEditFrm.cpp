@@ -1,5 +1,7 @@
 #include "ListItemEditFrm.h"
 
+#include "Prompts.h"
+
 #include "Layout.h"
 #include "PickLists.h"
 #include "dzMemo.h"
@@ -35,12 +37,11 @@ QStringList TListItemEditFrm::Items() const
     return PickLists::SplitLines(Memo1->Text());
 }
 
-bool TListItemEditFrm::Execute(const QString &caption, QStringList &items, QWidget *parent,
-                               const std::function<int(TListItemEditFrm &)> &run)
+bool TListItemEditFrm::Execute(const QString &caption, QStringList &items, QWidget *parent)
 {
     TListItemEditFrm dialog(parent);
     dialog.SetList(caption, items);
-    if ((run ? run(dialog) : dialog.exec()) != QDialog::Accepted)
+    if (Prompts().Run(dialog) != QDialog::Accepted)
         return false;
     items = dialog.Items();
     return true;

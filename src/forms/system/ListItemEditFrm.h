@@ -19,10 +19,8 @@ public:
     void SetList(const QString &caption, const QStringList &items);
     QStringList Items() const;
 
-    // Edits the items; on OK they are replaced by the memo's lines and the answer is true. run
-    // shows the dialog (exec() by default).
-    static bool Execute(const QString &caption, QStringList &items, QWidget *parent = nullptr,
-                        const std::function<int(TListItemEditFrm &)> &run = {});
+    // Edits the items; on OK they are replaced by the memo's lines and the answer is true. The dialog runs through the prompts service.
+    static bool Execute(const QString &caption, QStringList &items, QWidget *parent = nullptr);
 
     QTabWidget *PageControl1;
     TdzMemo *Memo1;

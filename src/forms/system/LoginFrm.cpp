@@ -1,5 +1,7 @@
 #include "LoginFrm.h"
 
+#include "Prompts.h"
+
 #include "DBConfig.h"
 #include "Globals.h"
 #include "Layout.h"
@@ -59,7 +61,7 @@ TLoginFrm::~TLoginFrm() = default;
 bool TLoginFrm::Execute(QWidget *parent)
 {
     TLoginFrm dialog(parent);
-    return dialog.exec() == QDialog::Accepted;
+    return Prompts().Run(dialog) == QDialog::Accepted;
 }
 
 bool TLoginFrm::Validate()

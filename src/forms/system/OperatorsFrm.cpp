@@ -1,5 +1,7 @@
 #include "OperatorsFrm.h"
 
+#include "Prompts.h"
+
 #include "Errors.h"
 #include "Layout.h"
 #include "OperatorEditorFrm.h"
@@ -97,7 +99,7 @@ void TOperatorsFrm::updateButtons()
 
 int TOperatorsFrm::runEditor()
 {
-    return RunEditor ? RunEditor(*EditorFrm) : EditorFrm->exec();
+    return Prompts().Run(*EditorFrm);
 }
 
 void TOperatorsFrm::EditSelected()

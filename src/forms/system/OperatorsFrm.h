@@ -22,9 +22,6 @@ public:
     TOperatorEditorFrm *EditorFrm;
     TOperatorSet *Operators;
 
-    // Shows the editor; exec() unless a test installs its own.
-    std::function<int(TOperatorEditorFrm &)> RunEditor;
-
     // The commands.
     void EditSelected();   // 属性
     void AddOperator();    // 添加

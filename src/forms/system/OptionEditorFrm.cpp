@@ -1,5 +1,7 @@
 #include "OptionEditorFrm.h"
 
+#include "Prompts.h"
+
 #include "KeyValue.h"
 #include "Layout.h"
 #include "dzComboBox.h"
@@ -21,13 +23,13 @@ TOptionEditorFrm::TOptionEditorFrm(QWidget *parent)
 
 TOptionEditorFrm::~TOptionEditorFrm() = default;
 
-bool TOptionEditorFrm::Execute(QWidget *parent, const std::function<int(TOptionEditorFrm &)> &run)
+bool TOptionEditorFrm::Execute(QWidget *parent)
 {
     TOptionEditorFrm dialog(parent);
     // Values beyond the two choices show no choice.
     dialog.cbbStartWindow1->setCurrentIndex(
         qMin(TKeyValue2::ReadIntDefault(TKeyValue2::StartWindowKey, 0), 2));
-    if ((run ? run(dialog) : dialog.exec()) != QDialog::Accepted)
+    if (Prompts().Run(dialog) != QDialog::Accepted)
         return false;
     TKeyValue2::WriteIntOnly(TKeyValue2::StartWindowKey, dialog.cbbStartWindow1->currentIndex());
     return true;

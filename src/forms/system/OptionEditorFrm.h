@@ -14,10 +14,8 @@ public:
     explicit TOptionEditorFrm(QWidget *parent = nullptr);
     ~TOptionEditorFrm() override;
 
-    // Shows the dialog on the stored setting and stores the choice on OK. run shows the dialog
-    // (exec() by default).
-    static bool Execute(QWidget *parent = nullptr,
-                        const std::function<int(TOptionEditorFrm &)> &run = {});
+    // Shows the dialog on the stored setting and stores the choice on OK. The dialog runs through the prompts service.
+    static bool Execute(QWidget *parent = nullptr);
 
     TdzComboBox *cbbStartWindow1; // 登陆系统后
 };

@@ -77,8 +77,7 @@ bool TPasswordChangerFrm::Validate()
     return false;
 }
 
-bool TPasswordChangerFrm::Execute(QWidget *parent,
-                                  const std::function<int(TPasswordChangerFrm &)> &run)
+bool TPasswordChangerFrm::Execute(QWidget *parent)
 {
     dzProj::TOperator &op = dzProj::CurrentOperator();
     TPasswordChangerFrm dialog(parent);
@@ -90,7 +89,7 @@ bool TPasswordChangerFrm::Execute(QWidget *parent,
             dialog.edtPrePassword1->clear();
             dialog.edtPrePassword1->setFocus();
         }
-        const int result = run ? run(dialog) : dialog.exec();
+        const int result = Prompts().Run(dialog);
         if (result != QDialog::Accepted)
             return false;
         change.PrePasswd = dialog.PrePasswd();

@@ -21,10 +21,8 @@ public:
     QString NewPasswd() const;
 
     // Changes the current operator's password: the dialog shows until the current password is
-    // right and the new one stored, or until it is cancelled. run shows the dialog (exec() by
-    // default; tests fill it instead). True when the password was changed.
-    static bool Execute(QWidget *parent = nullptr,
-                        const std::function<int(TPasswordChangerFrm &)> &run = {});
+    // right and the new one stored, or until it is cancelled. True when the password was changed.
+    static bool Execute(QWidget *parent = nullptr);
 
     TdzEdit *edtUserId1;      // 当前用户
     TdzEdit *edtPrePassword1; // 当前密码

@@ -1,5 +1,7 @@
 #include "PickListFrm.h"
 
+#include "Prompts.h"
+
 #include "KeyValue.h"
 #include "Layout.h"
 #include "PickLists.h"
@@ -71,7 +73,7 @@ TPickListFrm::~TPickListFrm() = default;
 bool TPickListFrm::Execute(QWidget *parent)
 {
     TPickListFrm dialog(parent);
-    return dialog.exec() == QDialog::Accepted;
+    return Prompts().Run(dialog) == QDialog::Accepted;
 }
 
 void TPickListFrm::showEvent(QShowEvent *event)

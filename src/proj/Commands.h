@@ -1,0 +1,52 @@
+#pragma once
+// The command table: one row per menu command, naming the menu it sits in, its object name and
+// caption, the facade operation that opens its window, and the right that operation demands. The
+// menus are built from it and the facade checks the right from it — each written once, checked
+// once, before the opener runs (the openers themselves check nothing).
+
+#include <QList>
+#include <QString>
+
+namespace Commands {
+
+constexpr int NoRight = -1;
+constexpr int SaOnly = -2; // for the system operator "sa" alone
+
+struct TCommand
+{
+    const char *menu;       // object name of the menu ("miFile1")
+    const char *objectName; // the action's object name; a separator when caption is null
+    const char16_t *caption;
+    const char *operation;  // the facade operation; null for a command of the frame itself
+    int right = NoRight;
+};
+
+// Operation names of the system commands.
+inline constexpr char EditCompany[] = "EditCompany";
+inline constexpr char OpenOperators[] = "OpenOperators";
+inline constexpr char OpenCodeRights[] = "OpenCodeRights";
+inline constexpr char OpenOperationLog[] = "OpenOperationLog";
+inline constexpr char OpenLabels[] = "OpenLabels";
+inline constexpr char OpenPickLists[] = "OpenPickLists";
+inline constexpr char OpenOptions[] = "OpenOptions";
+inline constexpr char OpenDepartments[] = "OpenDepartments";
+inline constexpr char OpenDataClear[] = "OpenDataClear";
+inline constexpr char OpenUpgrade[] = "OpenUpgrade";
+inline constexpr char OpenBackup[] = "OpenBackup";
+inline constexpr char ChangePassword[] = "ChangePassword";
+inline constexpr char OpenSqlTool[] = "OpenSqlTool";
+inline constexpr char OpenToolbox[] = "OpenToolbox";
+inline constexpr char OpenDocuments[] = "OpenDocuments";
+inline constexpr char OpenAbout[] = "OpenAbout";
+
+// The main window's system menus, in menu order.
+const QList<TCommand> &SystemMenus();
+
+// The right an operation demands: the command table's, else the one a module registered with
+// its operation (RegisterRight), else NoRight.
+int RightOf(const QString &operation);
+// A module's operation that no system menu carries (its list, its editor) and the right it
+// demands.
+void RegisterRight(const QString &operation, int right);
+
+} // namespace Commands
