@@ -52,7 +52,7 @@ struct TConnectionParams
 // Reads the value of a key in a connection string the way the original lookup did: the text after
 // "Key=" up to the next ";" (case-sensitive key).
 QString ConnectionStringValue(const QString &connStr, const QString &key);
-// Quotes a connection-string value that contains ';' or '"'.
+// Quotes a connection-string value that contains ';' or '"' or starts or ends with a space.
 QString QuoteConnectionValue(const QString &value);
 
 class TDatabase : public QObject
@@ -144,6 +144,14 @@ private:
     TEngine m_engine = TEngine::None;
     void *m_native = nullptr;
     bool m_inTransaction = false;
+
+public:
+    // True when the SQLite file was opened to look at only (no write permission, read-only
+    // media): every change fails.
+    bool ReadOnly() const { return m_readOnly; }
+
+private:
+    bool m_readOnly = false;
 };
 
 // Joins an open transaction or starts one; only the outermost guard commits, and a guard left
