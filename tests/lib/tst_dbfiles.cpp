@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "FileOutput.h"
 #include "Installer.h"
+#include "dzProj.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -124,6 +125,30 @@ private Q_SLOTS:
         db.SetConnected(false);
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(fileBytes(file), before);
+    }
+
+    void operatorSignsInToAReadOnlyDatabase()
+    {
+        // An older database holds a plain-text password, which a sign-in replaces by its
+        // hash; a database opened to look at keeps it and lets the operator in.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plant.db"));
+        QVERIFY(Installer::CreateSQLiteDatabase(file));
+        {
+            TDatabase db;
+            QVERIFY(db.TryConnect(SQLite + file));
+            db.Execute(QStringLiteral("insert into operator (LoginId, Password, Name) "
+                                      "values ('zhao', 'Abc', 'zhao')"));
+        }
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+        TDatabase &db = TDatabase::Instance();
+        QVERIFY(db.TryConnect(SQLite + file));
+        QVERIFY(db.ReadOnly());
+        dzProj::TOperator op;
+        op.Load(QStringLiteral("zhao"));
+        QVERIFY(op.CheckPassword(QStringLiteral("Abc")));
+        QVERIFY(!op.CheckPassword(QStringLiteral("abc")));
+        db.SetConnected(false);
     }
 
     void databaseFilesAreOwnerOnlyExportsFollowTheUmask()

@@ -606,6 +606,25 @@ private slots:
         QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
     }
 
+    void readOnlyDatabaseOpensWithANotice()
+    {
+        const QString file = m_dir->filePath(QStringLiteral("archive.db"));
+        makePlantDeskDatabase(file);
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+        saveSQLiteConfig(file);
+        TScriptedPromptsGuard prompts;
+        QVERIFY(ConnectDatabase([](TDBConfigFrm &d) {
+            [] {
+                QFAIL("no dialog for a database that opens");
+            }();
+            return scriptedCancel(d);
+        }));
+        QVERIFY(TDatabase::Instance().ReadOnly());
+        QCOMPARE(prompts->shown.size(), 1);
+        QVERIFY2(prompts->lastText().contains(QStringLiteral("只读")),
+                 qPrintable(prompts->lastText()));
+    }
+
     void correctedSettingsAreSavedAndRetried()
     {
         const QString good = m_dir->filePath(QStringLiteral("good.db"));
