@@ -217,11 +217,12 @@ int runDemo(const QStringList &argList)
 
     QElapsedTimer timer;
     timer.start();
-    TDatabase db;
     // A new SQLite file is filled under its temporary name, where neither a journal nor waiting
     // for the disk is worth anything: a run that fails or is killed leaves no file of the
-    // database's name. It gets that name once complete and written through.
+    // database's name. It gets that name once complete and written through. (Declared before
+    // the connection, so that a failed run closes the file before it is removed.)
     std::optional<Installer::TNewSQLiteFile> part;
+    TDatabase db;
     if (!args.target.sqliteFile.isEmpty() && !QFileInfo::exists(args.target.sqliteFile)) {
         part.emplace(args.target.sqliteFile);
         TTarget partTarget;
