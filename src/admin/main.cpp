@@ -114,20 +114,24 @@ bool connect(TDatabase &db, const TTarget &target)
 }
 
 // How openTarget found the database.
-enum class TOpened { Failed, CreatedFile, Installed, InUse };
+enum class TOpened { Failed, CreatedFile, CreatedElsewhere, Installed, InUse };
 
 // Connects to the target: a missing SQLite file is created with the schema first, an empty
 // database gets the schema installed, one that holds tables is left as it is. A file that
-// another process created meanwhile is found in use.
+// another process created meanwhile is left to that process.
 TOpened openTarget(TDatabase &db, const TTarget &target, Installer::TLayout layout)
 {
-    bool created = false;
-    if (!target.sqliteFile.isEmpty() && !QFileInfo::exists(target.sqliteFile))
-        created = Installer::CreateSQLiteDatabase(target.sqliteFile, layout);
+    if (!target.sqliteFile.isEmpty() && !QFileInfo::exists(target.sqliteFile)) {
+        if (!Installer::CreateSQLiteDatabase(target.sqliteFile, layout)) {
+            FileOutput::PrintLine(stderr, QStringLiteral("数据库文件 %1 刚由另一个进程创建, "
+                                                         "没有再次安装.")
+                                              .arg(target.sqliteFile));
+            return TOpened::CreatedElsewhere;
+        }
+        return connect(db, target) ? TOpened::CreatedFile : TOpened::Failed;
+    }
     if (!connect(db, target))
         return TOpened::Failed;
-    if (created)
-        return TOpened::CreatedFile;
     if (!Installer::IsEmpty(db))
         return TOpened::InUse;
     Installer::Install(db, layout);
@@ -140,7 +144,7 @@ int runInit(const QStringList &argList)
     const Installer::TLayout layout = args.layout();
     TDatabase db;
     const TOpened opened = openTarget(db, args.target, layout);
-    if (opened == TOpened::Failed)
+    if (opened == TOpened::Failed || opened == TOpened::CreatedElsewhere)
         return ExitFailed;
     if (opened == TOpened::InUse)
         Installer::RequireEmpty(db);
@@ -236,7 +240,7 @@ int runDemo(const QStringList &argList)
         // A database that exists is filled in place with its journal, so a failure or a crash
         // leaves it as it was.
         const TOpened opened = openTarget(db, args.target, Installer::TLayout::Current);
-        if (opened == TOpened::Failed)
+        if (opened == TOpened::Failed || opened == TOpened::CreatedElsewhere)
             return ExitFailed;
         // A schema just made is complete and empty; only a database found in use needs the
         // check.

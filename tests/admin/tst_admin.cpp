@@ -110,13 +110,16 @@ private Q_SLOTS:
             first.start(admin, args);
             second.start(admin, args);
             QVERIFY(first.waitForFinished(120000) && second.waitForFinished(120000));
-            // One created it; the other found it made and refused it as a database in use.
+            // One created it; the other either lost the race or came after it, and found it
+            // made.
             QList<int> codes = {first.exitCode(), second.exitCode()};
             std::sort(codes.begin(), codes.end());
             QCOMPARE(codes, (QList<int>{0, 1}));
             QProcess &loser = first.exitCode() == 1 ? first : second;
             const QString err = QString::fromUtf8(loser.readAllStandardError());
-            QVERIFY2(err.contains(QStringLiteral("不是空的")), qPrintable(err));
+            QVERIFY2(err.contains(QStringLiteral("另一个进程创建")) ||
+                         err.contains(QStringLiteral("不是空的")),
+                     qPrintable(err));
             const TAdminResult r =
                 RunAdmin({QStringLiteral("check"), QStringLiteral("--sqlite"), file});
             QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
