@@ -96,7 +96,9 @@ private:
 
 // The connection routine of the start-up: connects the shared TDatabase with the configured
 // settings and, while that fails, offers the connection dialog; true when the connection is open.
-// A first start without cfg.ini creates the default database file.
+// A first start without cfg.ini creates the default database file. A database that opens but is
+// not a PlantDesk database is refused like a failed connection; a read-only one is opened with a
+// notice.
 bool ConnectDatabase();
 // The same with the dialog run by runDialog, which returns the dialog's result code (tests script
 // the dialog through it).
