@@ -488,7 +488,7 @@ void syncDirectory(const QString &dir)
     }
 }
 
-// Gives from the name to without replacing a file of that name: false when there is one.
+// Renames from to to, never replacing a file named to: false when there is one.
 bool renameNoReplace(const QString &from, const QString &to)
 {
     const QByteArray f = QFile::encodeName(from);
