@@ -7,7 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The schema texts are compiled into this static library; a resource in a static library must be
 // registered explicitly before its first use.
@@ -236,10 +243,17 @@ QStringList Installer::Statements(TEngine engine, TLayout layout)
 }
 
 namespace {
+struct TIndexDef
+{
+    QString name;
+    QString table;
+};
+
 struct TSchemaObjects
 {
     QList<Installer::TTableDef> tables;
     QStringList views;
+    QList<TIndexDef> indexes;
 };
 
 // The tables with their columns and the views of a layout, read from the script in one pass.
@@ -253,6 +267,9 @@ TSchemaObjects schemaObjects(Installer::TLayout layout)
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression createView(QStringLiteral("^\\s*create\\s+view\\s+(\\w+)\\s"),
                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createIndex(
+        QStringLiteral("^\\s*create\\s+(?:unique\\s+)?index\\s+(\\w+)\\s+on\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression space(QStringLiteral("\\s+"));
     static const QStringList constraintWords = {
         QStringLiteral("primary"), QStringLiteral("unique"), QStringLiteral("foreign"),
@@ -273,9 +290,26 @@ TSchemaObjects schemaObjects(Installer::TLayout layout)
                     t.columns << a.captured(2);
         } else if (const QRegularExpressionMatch v = createView.match(s); v.hasMatch()) {
             objects.views << v.captured(1);
+        } else if (const QRegularExpressionMatch i = createIndex.match(s); i.hasMatch()) {
+            objects.indexes.append({i.captured(1), i.captured(2)});
         }
     }
     return objects;
+}
+// The lower-case names of the indexes in the database.
+QStringList existingIndexes(TDatabase &db)
+{
+    const QString sql =
+        db.IsPostgres()
+            ? QStringLiteral("select lower(indexname) from pg_indexes "
+                             "where schemaname = current_schema()")
+            : QStringLiteral("select lower(name) from sqlite_master where type = 'index'");
+    TRawQuery q(db, sql);
+    q.Exec();
+    QStringList names;
+    while (q.Next())
+        names << q.Value(0).toString();
+    return names;
 }
 } // namespace
 
@@ -319,6 +353,10 @@ void Installer::Install(TDatabase &db, TLayout layout)
     for (const QString &statement : statements)
         db.Execute(statement);
     transaction.commit();
+    // From here on it is a database of ours, which works in write-ahead mode as every later
+    // opening sets it.
+    if (db.IsSQLite() && !db.InTransaction())
+        db.Execute(QStringLiteral("pragma journal_mode=wal"));
 }
 
 QStringList Installer::Check(TDatabase &db, TLayout layout)
@@ -341,42 +379,192 @@ QStringList Installer::Check(TDatabase &db, TLayout layout)
     for (const QString &view : objects.views)
         if (!db.TableExists(view))
             missing << view;
+    // An index is named only when its table is there; a missing table has been named already.
+    const QStringList indexes = existingIndexes(db);
+    for (const TIndexDef &index : objects.indexes)
+        if (!indexes.contains(index.name.toLower()) && db.TableExists(index.table))
+            missing << index.name;
     return missing;
 }
 
-void Installer::CreateSQLiteDatabase(const QString &fileName, TLayout layout)
+bool Installer::IsPlantDesk(TDatabase &db)
 {
-    const QString target = QFileInfo(fileName).absoluteFilePath();
-    if (QFileInfo::exists(target))
-        throw EError(QStringLiteral("数据库文件已经存在,不能重新创建: %1")
-                         .arg(QDir::toNativeSeparators(target)));
-    // Built under a temporary name and renamed only when complete, so an interrupted creation
-    // never leaves a file that looks like a usable database.
-    const QString part = target + QStringLiteral(".part");
-    removeSQLiteFiles(part);
-    try {
-        {
-            QFile create(part);
-            if (!create.open(QIODevice::WriteOnly))
-                throw EError(QStringLiteral("无法创建数据库文件 %1:\r\n%2")
-                                 .arg(QDir::toNativeSeparators(target), create.errorString()));
+    return db.TableExists(QStringLiteral("operator")) &&
+           db.TableExists(QStringLiteral("equipments")) &&
+           db.TableExists(QStringLiteral("keyvalue"));
+}
+
+QStringList Installer::CheckIntegrity(TDatabase &db, TLayout layout)
+{
+    QStringList problems;
+    if (db.IsSQLite()) {
+        try {
+            TRawQuery q(db, QStringLiteral("pragma integrity_check"));
+            q.Exec();
+            while (q.Next()) {
+                const QString line = q.Value(0).toString();
+                if (line != QLatin1String("ok"))
+                    problems << line;
+            }
+        } catch (const EDatabaseError &e) {
+            // Damage so bad that the check itself stops.
+            problems << e.ProviderText().trimmed();
         }
+        return problems;
+    }
+    // PostgreSQL checks its pages as it reads them: every row of every table, as text, so
+    // that no index-only scan stands in for the table and stored large values are read too.
+    for (const TTableDef &table : schemaObjects(layout).tables) {
+        if (!db.TableExists(table.name))
+            continue;
+        try {
+            db.Scalar(QStringLiteral("select count(length(t::text)) from %1 t").arg(table.name));
+        } catch (const EDatabaseError &e) {
+            problems << table.name + QStringLiteral(": ") + e.ProviderText().trimmed();
+        }
+    }
+    return problems;
+}
+
+bool Installer::CreateSQLiteDatabase(const QString &fileName, TLayout layout)
+{
+    if (QFileInfo::exists(fileName))
+        return false;
+    TNewSQLiteFile file(fileName);
+    {
         TDatabase db;
         QString error;
-        if (!db.TryConnect(
-                QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(QuoteConnectionValue(part)),
-                &error))
+        if (!db.TryConnect(file.ConnectionString(), &error))
             throw EError(QStringLiteral("无法创建数据库文件 %1:\r\n%2")
-                             .arg(QDir::toNativeSeparators(target), error));
+                             .arg(QDir::toNativeSeparators(file.FileName()), error));
         Install(db, layout);
         // Back to a single self-contained file before the rename: no -wal beside it to lose.
         db.Execute(QStringLiteral("pragma journal_mode=delete"));
-        db.SetConnected(false);
-        if (!QFile::rename(part, target))
-            throw EError(
-                QStringLiteral("无法创建数据库文件 %1").arg(QDir::toNativeSeparators(target)));
-    } catch (...) {
-        removeSQLiteFiles(part);
-        throw;
     }
+    return file.Place();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A new database file under a temporary name
+
+namespace {
+const QLatin1String PartSuffix(".part");
+const QLatin1String PartPattern("XXXXXX.part");
+
+[[noreturn]] void cannotCreate(const QString &fileName, int error)
+{
+    throw EError(
+        QStringLiteral("无法创建数据库文件 %1:\r\n%2")
+            .arg(QDir::toNativeSeparators(fileName), QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// Removes the temporary files of creations beside fileName whose process has gone: a live one
+// holds the lock on its file.
+void sweepAbandonedParts(const QString &fileName)
+{
+    const QFileInfo target(fileName);
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    const qsizetype length = prefix.size() + PartPattern.size();
+    const QStringList names = target.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (name.size() != length || !name.startsWith(prefix) || !name.endsWith(PartSuffix))
+            continue;
+        const QString path = target.dir().filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            removeSQLiteFiles(path);
+        ::close(fd);
+    }
+}
+
+void syncDirectory(const QString &dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Renames from to to, never replacing a file named to: false when there is one.
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        cannotCreate(to, errno);
+    // A file system without the exclusive rename: a second link is just as exclusive.
+    if (::link(f.constData(), t.constData()) == 0) {
+        ::unlink(f.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
+        cannotCreate(to, errno);
+    // Neither (a FAT stick): the best left is to look first.
+    if (QFileInfo::exists(to))
+        return false;
+    if (::rename(f.constData(), t.constData()) != 0)
+        cannotCreate(to, errno);
+    return true;
+}
+} // namespace
+
+Installer::TNewSQLiteFile::TNewSQLiteFile(const QString &fileName)
+    : m_fileName(QFileInfo(fileName).absoluteFilePath())
+{
+    if (!QFileInfo(QFileInfo(m_fileName).path()).isDir())
+        cannotCreate(m_fileName, ENOENT);
+    sweepAbandonedParts(m_fileName);
+    for (;;) {
+        QByteArray name = QFile::encodeName(m_fileName + QLatin1Char('.') + PartPattern);
+        // Created exclusively and owner-only; the engine gives its journals the same mode.
+        const int fd = ::mkostemps(name.data(), int(PartSuffix.size()), O_CLOEXEC);
+        if (fd < 0)
+            cannotCreate(m_fileName, errno);
+        // A sweep by another process may have taken the file between its creation and the
+        // lock: then it is gone from the directory, and a new one is made.
+        struct stat mine = {}, named = {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &mine) == 0 &&
+            ::stat(name.constData(), &named) == 0 && mine.st_ino == named.st_ino &&
+            mine.st_dev == named.st_dev) {
+            m_lockFd = fd;
+            m_tempName = QFile::decodeName(name);
+            return;
+        }
+        ::close(fd);
+    }
+}
+
+Installer::TNewSQLiteFile::~TNewSQLiteFile()
+{
+    if (!m_placed)
+        removeSQLiteFiles(m_tempName);
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+QString Installer::TNewSQLiteFile::ConnectionString() const
+{
+    return QStringLiteral("Provider=QSQLITE;Data Source=") + QuoteConnectionValue(m_tempName);
+}
+
+bool Installer::TNewSQLiteFile::Place()
+{
+    // The content reaches the disk before the name does: a power loss after the rename must
+    // not leave a file of that name with pages missing.
+    if (::fsync(m_lockFd) != 0)
+        cannotCreate(m_fileName, errno);
+    if (!renameNoReplace(m_tempName, m_fileName))
+        return false;
+    m_placed = true;
+    syncDirectory(QFileInfo(m_fileName).path());
+    return true;
 }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -35,7 +36,8 @@ init   在空数据库中创建 PlantDesk 的数据库结构和初始数据(系�
        数据库不是空的时候拒绝安装, 什么也不改变.
        --schema 3.3 创建 3.4 版以前的结构(没有维修费用字段, 班组点检表和备件视图),
        用来试验数据库升级.
-check  列出数据库中缺少的数据表和视图("表")以及字段("表.字段"); 有缺少时退出码为 1.
+check  读遍整个数据库, 报告损坏之处; 再列出缺少的数据表和视图("表"), 字段("表.字段")
+       和索引; 有损坏或缺少时退出码为 1.
        --schema 3.3 按 3.4 版以前的结构检查.
 demo   在新数据库中填入一个工厂的演示数据(要填的数据库不存在或是空的时候先创建结构).
        --size demo    几十台设备, 供熟悉软件之用(默认)
@@ -112,21 +114,24 @@ bool connect(TDatabase &db, const TTarget &target)
 }
 
 // How openTarget found the database.
-enum class TOpened { Failed, CreatedFile, Installed, InUse };
+enum class TOpened { Failed, CreatedFile, CreatedElsewhere, Installed, InUse };
 
 // Connects to the target: a missing SQLite file is created with the schema first, an empty
-// database gets the schema installed, one that holds tables is left as it is.
+// database gets the schema installed, one that holds tables is left as it is. A file that
+// another process created meanwhile is left to that process.
 TOpened openTarget(TDatabase &db, const TTarget &target, Installer::TLayout layout)
 {
-    bool created = false;
     if (!target.sqliteFile.isEmpty() && !QFileInfo::exists(target.sqliteFile)) {
-        Installer::CreateSQLiteDatabase(target.sqliteFile, layout);
-        created = true;
+        if (!Installer::CreateSQLiteDatabase(target.sqliteFile, layout)) {
+            FileOutput::PrintLine(stderr, QStringLiteral("数据库文件 %1 刚由另一个进程创建, "
+                                                         "没有再次安装.")
+                                              .arg(target.sqliteFile));
+            return TOpened::CreatedElsewhere;
+        }
+        return connect(db, target) ? TOpened::CreatedFile : TOpened::Failed;
     }
     if (!connect(db, target))
         return TOpened::Failed;
-    if (created)
-        return TOpened::CreatedFile;
     if (!Installer::IsEmpty(db))
         return TOpened::InUse;
     Installer::Install(db, layout);
@@ -139,7 +144,7 @@ int runInit(const QStringList &argList)
     const Installer::TLayout layout = args.layout();
     TDatabase db;
     const TOpened opened = openTarget(db, args.target, layout);
-    if (opened == TOpened::Failed)
+    if (opened == TOpened::Failed || opened == TOpened::CreatedElsewhere)
         return ExitFailed;
     if (opened == TOpened::InUse)
         Installer::RequireEmpty(db);
@@ -157,13 +162,21 @@ int runCheck(const QStringList &argList)
     TDatabase db;
     if (!connect(db, args.target))
         return ExitFailed;
-    const QStringList missing = Installer::Check(db, layout);
+    // A damaged file is named as such first: what it lacks may only be what cannot be read.
+    const QStringList damaged = Installer::CheckIntegrity(db, layout);
+    const QStringList missing = damaged.isEmpty() ? Installer::Check(db, layout) : QStringList();
     db.SetConnected(false);
+    if (!damaged.isEmpty()) {
+        FileOutput::PrintLine(stdout, QStringLiteral("数据库已损坏:"));
+        for (const QString &line : damaged)
+            FileOutput::PrintLine(stdout, QStringLiteral("  ") + line);
+        return ExitFailed;
+    }
     if (missing.isEmpty()) {
         FileOutput::PrintLine(stdout, QStringLiteral("数据库结构完整."));
         return ExitOk;
     }
-    FileOutput::PrintLine(stdout, QStringLiteral("缺少以下数据表或字段:"));
+    FileOutput::PrintLine(stdout, QStringLiteral("缺少以下数据表、字段或索引:"));
     for (const QString &name : missing)
         FileOutput::PrintLine(stdout, QStringLiteral("  ") + name);
     return ExitFailed;
@@ -208,29 +221,52 @@ int runDemo(const QStringList &argList)
 
     QElapsedTimer timer;
     timer.start();
+    // A new SQLite file is filled under its temporary name, where neither a journal nor waiting
+    // for the disk is worth anything: a run that fails or is killed leaves no file of the
+    // database's name. It gets that name once complete and written through. (Declared before
+    // the connection, so that a failed run closes the file before it is removed.)
+    std::optional<Installer::TNewSQLiteFile> part;
     TDatabase db;
-    const TOpened opened = openTarget(db, args.target, Installer::TLayout::Current);
-    if (opened == TOpened::Failed)
-        return ExitFailed;
-    // A schema just made is complete and empty; only a database found in use needs the check.
-    if (opened == TOpened::InUse) {
-        if (const QString refusal = Demo::CheckTarget(db); !refusal.isEmpty()) {
-            FileOutput::PrintLine(stderr, refusal);
+    if (!args.target.sqliteFile.isEmpty() && !QFileInfo::exists(args.target.sqliteFile)) {
+        part.emplace(args.target.sqliteFile);
+        TTarget partTarget;
+        partTarget.connectionString = part->ConnectionString();
+        if (!connect(db, partTarget))
             return ExitFailed;
-        }
-    }
-    if (db.IsSQLite()) {
-        // Nothing of the file is worth a journal while it is filled in one transaction; a failed
-        // run rolls back from memory.
+        Installer::Install(db, Installer::TLayout::Current);
         db.Execute(QStringLiteral("pragma journal_mode=memory"));
         db.Execute(QStringLiteral("pragma synchronous=off"));
-        db.Execute(QStringLiteral("pragma cache_size=-262144"));
+    } else {
+        // A database that exists is filled in place with its journal, so a failure or a crash
+        // leaves it as it was.
+        const TOpened opened = openTarget(db, args.target, Installer::TLayout::Current);
+        if (opened == TOpened::Failed || opened == TOpened::CreatedElsewhere)
+            return ExitFailed;
+        // A schema just made is complete and empty; only a database found in use needs the
+        // check.
+        if (opened == TOpened::InUse) {
+            if (const QString refusal = Demo::CheckTarget(db); !refusal.isEmpty()) {
+                FileOutput::PrintLine(stderr, refusal);
+                return ExitFailed;
+            }
+        }
     }
+    if (db.IsSQLite())
+        db.Execute(QStringLiteral("pragma cache_size=-262144"));
     const qint64 rows = Demo::Generate(db, options);
     progressLine(QStringLiteral("统计信息"), false);
     db.Execute(QStringLiteral("analyze"));
-    if (db.IsSQLite())
+    if (part) {
         db.Execute(QStringLiteral("pragma journal_mode=delete"));
+        db.SetConnected(false);
+        if (!part->Place()) {
+            progressLine(QString(), false);
+            FileOutput::PrintLine(
+                stderr, QStringLiteral("数据库文件 %1 已由另一个进程创建, 演示数据没有放入.")
+                            .arg(args.target.sqliteFile));
+            return ExitFailed;
+        }
+    }
     db.SetConnected(false);
     progressLine(QString(), false);
     FileOutput::PrintLine(stdout, QStringLiteral("演示数据已生成: %1 行, 用时 %2 秒. 演示操作员 op01 到 op%3 的密码"

@@ -5,15 +5,19 @@
 #include "SqlFunctions.h"
 #include "dzLib.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QUuid>
 #include <charconv>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // ---------------------------------------------------------------------------------------------
 // Parameters and connection strings
@@ -121,7 +125,9 @@ QString ConnectionStringValue(const QString &connStr, const QString &key)
 
 QString QuoteConnectionValue(const QString &value)
 {
-    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')))
+    // Unquoted values are read trimmed: spaces at either end survive only inside quotes.
+    const bool padded = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
+    if (!padded && !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')))
         return value;
     QString quoted = value;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -1022,6 +1028,7 @@ bool TDatabase::TryConnect(const QString &connectionString, QString *error)
 
 QString TDatabase::openEngine(const TConnectionParams &p)
 {
+    m_readOnly = false;
     if (p.provider == QLatin1String("QSQLITE")) {
         if (p.dataSource.isEmpty())
             return QStringLiteral("没有指定数据库文件");
@@ -1030,9 +1037,30 @@ QString TDatabase::openEngine(const TConnectionParams &p)
             return QStringLiteral("数据库文件不存在: %1").arg(p.dataSource);
         if (!fi.isFile() || !fi.isReadable())
             return QStringLiteral("无法读取数据库文件: %1").arg(p.dataSource);
+        // A file without write permission, or on read-only media, is opened to look at. The
+        // permission bits count also for a user whom the system would let write anyway.
+        auto writable = [](const QString &name, struct stat *st) {
+            const QByteArray path = QFile::encodeName(name);
+            return ::stat(path.constData(), st) == 0 && (st->st_mode & 0222) != 0 &&
+                   ::access(path.constData(), W_OK) == 0;
+        };
+        struct stat fileStat = {}, dirStat = {};
+        m_readOnly = !writable(fi.absoluteFilePath(), &fileStat);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(p.dataSource);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+        if (m_readOnly) {
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+            if (!writable(fi.absolutePath(), &dirStat)) {
+                // Read-only media: the engine cannot make the files that readers share, and
+                // nobody can change the file underneath.
+                options += QStringLiteral(";QSQLITE_OPEN_URI");
+                db.setDatabaseName(
+                    QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                    QStringLiteral("?immutable=1"));
+            }
+        }
+        db.setConnectOptions(options);
         if (!db.open())
             return db.lastError().text();
         const QVariant h = db.driver()->handle();
@@ -1040,11 +1068,38 @@ QString TDatabase::openEngine(const TConnectionParams &p)
             return QStringLiteral("SQLite 驱动没有提供连接句柄");
         m_native = *static_cast<sqlite3 *const *>(h.data());
         m_engine = TEngine::SQLite;
+        const QString notOurs = QStringLiteral("%1 不是 PlantDesk 数据库")
+                                    .arg(QDir::toNativeSeparators(fi.absoluteFilePath()));
         try {
             // Reading the schema proves the file is a database at all.
             Scalar(QStringLiteral("select count(*) from sqlite_master"));
-            Execute(QStringLiteral("pragma journal_mode=wal"));
-            Execute(QStringLiteral("pragma synchronous=normal"));
+        } catch (const EDatabaseError &e) {
+            if (sqlite3_errcode(static_cast<sqlite3 *>(m_native)) == SQLITE_NOTADB)
+                return notOurs + QStringLiteral(": ") + e.ProviderText();
+            return e.ProviderText();
+        }
+        try {
+            // Only a database of ours that may be written is switched to write-ahead mode: a
+            // foreign file keeps its journal, and a read-only one cannot change at all. The
+            // tables are those every layout of the installation has.
+            const bool ours =
+                Scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' "
+                                      "and lower(name) in ('operator', 'equipments', 'keyvalue')"))
+                    .toInt() == 3;
+            if (ours && !m_readOnly) {
+                Execute(QStringLiteral("pragma journal_mode=wal"));
+                Execute(QStringLiteral("pragma synchronous=normal"));
+                // The engine gives its shared files the database's mode when it makes them;
+                // ones left by an earlier, looser creation are narrowed to it.
+                for (const char *suffix : {"-wal", "-shm"}) {
+                    const QByteArray side =
+                        QFile::encodeName(fi.absoluteFilePath() + QLatin1String(suffix));
+                    struct stat sideStat = {};
+                    if (::stat(side.constData(), &sideStat) == 0 &&
+                        (sideStat.st_mode & 0777 & ~(fileStat.st_mode & 0777)) != 0)
+                        ::chmod(side.constData(), sideStat.st_mode & fileStat.st_mode & 0777);
+                }
+            }
         } catch (const EDatabaseError &e) {
             return e.ProviderText();
         }

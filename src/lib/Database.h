@@ -55,7 +55,7 @@ struct TConnectionParams
 // after the first "Key=" up to the next ";", the key matched case-sensitively and the value taken
 // as written (no unquoting, no trimming).
 QString ConnectionStringValue(const QString &connStr, const QString &key);
-// Quotes a connection-string value that contains ';' or '"'.
+// Quotes a connection-string value that contains ';' or '"' or starts or ends with a space.
 QString QuoteConnectionValue(const QString &value);
 
 class TDatabase : public QObject
@@ -105,6 +105,9 @@ public:
     TEngine Engine() const { return m_engine; }
     bool IsPostgres() const { return m_engine == TEngine::PostgreSQL; }
     bool IsSQLite() const { return m_engine == TEngine::SQLite; }
+    // True when the SQLite file was opened to look at only (no write permission, read-only
+    // media): every change fails.
+    bool ReadOnly() const { return m_readOnly; }
 
     QString DateLiteral(const QDate &date) const;
     QString NowFunction() const;
@@ -175,6 +178,7 @@ private:
     // SQLite: lower-case table → lower-case column → declared "date"; read on first need.
     QHash<QString, QHash<QString, bool>> m_dateColumns;
     bool m_dateColumnsRead = false;
+    bool m_readOnly = false;
 };
 
 // Runs work; a unique-key violation it causes is reported as EUserError(message), the sentence

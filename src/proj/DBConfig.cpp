@@ -25,6 +25,8 @@ const QString LastLoginIdKey = QStringLiteral("LastLoginId");
 
 // A dead service must not hang the start.
 int dipTimeoutMs = 8000;
+// Five lines of names, a port and a password: anything longer is not an answer of the service.
+constexpr qint64 DipMaxAnswer = 4096;
 
 QString unscrambled(TIniFile &ini, const QString &key)
 {
@@ -114,10 +116,11 @@ QString TConfiger::ComposeConnStr() const
 
 QString TConfiger::GetConnectionString()
 {
+    m_dipFailed = false;
     if (providerIdx == ProviderSQLite && defaultCon)
         return DefaultConnectionString();
     if (providerIdx == ProviderDip)
-        return QueryDip(dipUrl, dipUser);
+        return QueryDip(dipUrl, dipUser, &m_dipFailed);
     return unscrambled(m_ini, QStringLiteral("ConnStr"));
 }
 
@@ -165,30 +168,46 @@ void TConfiger::SetDipTimeout(int milliseconds)
     dipTimeoutMs = milliseconds;
 }
 
-QString TConfiger::QueryDip(const QString &url, const QString &user)
+QString TConfiger::QueryDip(const QString &url, const QString &user, bool *failed)
 {
+    if (failed)
+        *failed = false;
     const QString address =
         url + QStringLiteral("?user=") + QString::fromLatin1(QUrl::toPercentEncoding(user));
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(address)};
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
 
+    // One deadline for the whole exchange, redirects included, and an answer no longer than
+    // five short lines can be: a service that trickles or floods is given up on.
     QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    bool tooLong = false;
+    auto measure = [&] {
+        if (reply->bytesAvailable() > DipMaxAnswer ||
+            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > DipMaxAnswer) {
+            tooLong = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, measure);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, measure);
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(dipTimeoutMs);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(dipTimeoutMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
-    if (!reply->isFinished() || reply->error() != QNetworkReply::NoError) {
+    if (tooLong || !reply->isFinished() || reply->error() != QNetworkReply::NoError) {
         reply->abort();
         ShowInfo(QStringLiteral("无法获得DIP连接信息,请检查网络是否畅通."));
+        if (failed)
+            *failed = true;
         return QString();
     }
 
-    QStringList lines = QString::fromUtf8(reply->readAll()).split(QLatin1Char('\n'));
+    QStringList lines = QString::fromUtf8(reply->read(DipMaxAnswer)).split(QLatin1Char('\n'));
     // A final line break ends the last line; it does not start a sixth one.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -215,7 +234,8 @@ namespace {
 bool tryConnect(TConfiger &configer)
 {
     if (configer.providerIdx == TConfiger::ProviderSQLite && configer.defaultCon) {
-        // The first start on a workstation: the default database does not exist yet.
+        // The first start on a workstation: the default database does not exist yet. Another
+        // start at the same moment may create it first; then that file is the one opened.
         const QString file = Paths::DefaultDatabaseFile();
         if (!QFileInfo::exists(file)) {
             try {
@@ -231,7 +251,31 @@ bool tryConnect(TConfiger &configer)
             }
         }
     }
-    return TDatabase::Instance().Connect(configer.GetConnectionString());
+    const QString connectionString = configer.GetConnectionString();
+    // The service's failure has been shown; an empty string would only add a second message.
+    if (configer.DipFailed())
+        return false;
+    TDatabase &db = TDatabase::Instance();
+    if (!db.Connect(connectionString))
+        return false;
+    // A database that opens but holds none of our tables (an empty file, another program's)
+    // would fail at every start on the first table read: it is refused here, with the dialog.
+    bool ours = false;
+    try {
+        ours = Installer::IsPlantDesk(db);
+    } catch (const EError &) {
+    }
+    const TConnectionParams params = TConnectionParams::Parse(connectionString);
+    const QString name =
+        db.IsSQLite() ? QDir::toNativeSeparators(params.dataSource) : params.database;
+    if (!ours) {
+        db.SetConnected(false);
+        ShowInfo(QStringLiteral("连接时失败,提示如下:\r\n%1 不是 PlantDesk 数据库.").arg(name));
+        return false;
+    }
+    if (db.ReadOnly())
+        ShowInfo(QStringLiteral("数据库文件 %1 是只读的,只能查看,不能保存修改.").arg(name));
+    return true;
 }
 } // namespace
 

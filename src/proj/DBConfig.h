@@ -44,6 +44,9 @@ public:
     // The connection string for the current mode: the default SQLite file, the information
     // service's answer, or the ConnStr stored by the last Save (empty when there is none).
     QString GetConnectionString();
+    // True when the last GetConnectionString asked the information service and the request
+    // failed (the failure has been shown).
+    bool DipFailed() const { return m_dipFailed; }
     // The string Save stores as ConnStr for the current fields.
     QString ComposeConnStr() const;
 
@@ -62,9 +65,10 @@ public:
     // Asks the information service ("<url>?user=<user>") for the server parameters: an answer
     // of exactly five lines (server, port, user, password, database) gives a PostgreSQL
     // connection string and sets the server's alias; any other answer gives an empty string.
-    // A failed request (no network, an HTTP error, no answer within DipTimeout()) also shows
-    // "无法获得DIP连接信息,请检查网络是否畅通.".
-    static QString QueryDip(const QString &url, const QString &user);
+    // A failed request (no network, an HTTP error, no whole answer within DipTimeout(), an
+    // answer longer than a few KB) also shows "无法获得DIP连接信息,请检查网络是否畅通." and sets
+    // *failed.
+    static QString QueryDip(const QString &url, const QString &user, bool *failed = nullptr);
     static int DipTimeout();
     static void SetDipTimeout(int milliseconds);
 
@@ -87,11 +91,14 @@ private:
 
     TIniFile m_ini;
     bool m_fileDamaged = false;
+    bool m_dipFailed = false;
 };
 
 // The connection routine of the start-up: connects the shared TDatabase with the configured
 // settings and, while that fails, offers the connection dialog; true when the connection is open.
-// A first start without cfg.ini creates the default database file.
+// A first start without cfg.ini creates the default database file. A database that opens but is
+// not a PlantDesk database is refused like a failed connection; a read-only one is opened with a
+// notice.
 bool ConnectDatabase();
 // The same with the dialog run by runDialog, which returns the dialog's result code (tests script
 // the dialog through it).

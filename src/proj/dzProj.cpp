@@ -42,7 +42,8 @@ bool TOperator::CheckPassword(const QString &password)
 {
     if (LoginId.isEmpty() || !Passwords::Matches(Password, password))
         return false;
-    if (!Passwords::IsHash(Password))
+    // A database opened to look at keeps the stored text until it is opened for writing.
+    if (!Passwords::IsHash(Password) && !TDatabase::Instance().ReadOnly())
         SetPassword(password);
     return true;
 }

@@ -5,8 +5,10 @@
 #include "PgSettings.h"
 #include "TestDb.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <optional>
 
 PD_DB_TEST
@@ -62,11 +64,100 @@ private Q_SLOTS:
             TDatabase db;
             QVERIFY(db.TryConnect(connStr));
             db.Execute(QStringLiteral("alter table Company drop column Fax"));
+            db.Execute(QStringLiteral("drop index ix_equipments_code"));
             QCOMPARE(db.Scalar(QStringLiteral("select count(*) from operator")).toInt(), 1);
         }
         r = RunAdmin(QStringList{QStringLiteral("check")} + target);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.out.contains(QStringLiteral("Company.Fax")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("ix_equipments_code")), qPrintable(r.out));
+    }
+
+    void checkReadsTheWholeFileAndFindsDamage()
+    {
+        if (TestDb::IsPostgres())
+            QSKIP("damage made in an SQLite file");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plant.db"));
+        const QStringList target = {QStringLiteral("--sqlite"), file};
+        QCOMPARE(RunAdmin(QStringList{QStringLiteral("init")} + target).code, 0);
+        {
+            // A page in the middle, where the tables and indexes are, not the schema.
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 pages = f.size() / 4096;
+            QVERIFY(pages > 20);
+            f.seek((pages / 2) * 4096);
+            f.write(QByteArray(4096, '\x5a'));
+        }
+        const TAdminResult r = RunAdmin(QStringList{QStringLiteral("check")} + target);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("数据库已损坏")), qPrintable(r.out + r.err));
+    }
+
+    void twoInitsAtOnceLeaveOneCompleteDatabase()
+    {
+        if (TestDb::IsPostgres())
+            QSKIP("two processes creating one SQLite file");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plant.db"));
+        const QStringList args = {QStringLiteral("init"), QStringLiteral("--sqlite"), file};
+        const QString admin =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin");
+        for (int round = 0; round < 3; ++round) {
+            QFile::remove(file);
+            QProcess first, second;
+            first.start(admin, args);
+            second.start(admin, args);
+            QVERIFY(first.waitForFinished(120000) && second.waitForFinished(120000));
+            // One created it; the other either lost the race or came after it, and found it
+            // made.
+            QList<int> codes = {first.exitCode(), second.exitCode()};
+            std::sort(codes.begin(), codes.end());
+            QCOMPARE(codes, (QList<int>{0, 1}));
+            QProcess &loser = first.exitCode() == 1 ? first : second;
+            const QString err = QString::fromUtf8(loser.readAllStandardError());
+            QVERIFY2(err.contains(QStringLiteral("另一个进程创建")) ||
+                         err.contains(QStringLiteral("不是空的")),
+                     qPrintable(err));
+            const TAdminResult r =
+                RunAdmin({QStringLiteral("check"), QStringLiteral("--sqlite"), file});
+            QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{QStringLiteral("plant.db")});
+        }
+    }
+
+    void killedDemoLeavesNoDatabaseBehind()
+    {
+        if (TestDb::IsPostgres())
+            QSKIP("an SQLite file killed half-way");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plant.db"));
+        const QStringList target = {QStringLiteral("--sqlite"), file};
+        QProcess demo;
+        demo.setReadChannel(QProcess::StandardError);
+        demo.start(QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin"),
+                   QStringList{QStringLiteral("demo")} + target +
+                       QStringList{QStringLiteral("--size"), QStringLiteral("0.2-scale")});
+        // Killed once it is filling: its first stage is done.
+        QVERIFY(demo.waitForReadyRead(120000));
+        QVERIFY2(demo.state() == QProcess::Running, "the demo ended before it could be killed");
+        demo.kill();
+        QVERIFY(demo.waitForFinished());
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(RunAdmin(QStringList{QStringLiteral("check")} + target).code, 1);
+
+        // The next run is not disturbed by what the killed one left, and sweeps it away.
+        TAdminResult r = RunAdmin(QStringList{QStringLiteral("demo")} + target +
+                                      QStringList{QStringLiteral("--size"), QStringLiteral("demo")},
+                                  300000);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = RunAdmin(QStringList{QStringLiteral("check")} + target);
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("plant.db")});
+        QCOMPARE(QFile::permissions(file) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
     }
 
     void initBuildsTheLayoutBeforeTheUpgradeOnRequest()

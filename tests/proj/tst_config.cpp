@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -20,6 +21,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -61,7 +63,14 @@ QString aliasValue(const QString &server)
     return ini.ReadString(QStringLiteral("ConnectTo"), server, QStringLiteral("<none>"));
 }
 
-void makeSQLiteDatabase(const QString &file)
+// A database of ours, as the first start makes it.
+void makePlantDeskDatabase(const QString &file)
+{
+    QVERIFY(Installer::CreateSQLiteDatabase(file));
+}
+
+// Another program's SQLite database.
+void makeForeignDatabase(const QString &file)
 {
     {
         QSqlDatabase db =
@@ -88,6 +97,7 @@ class TDipServer : public QTcpServer
 public:
     QByteArray response; // empty: never answer
     QByteArray request;
+    bool trickle = false; // the response a byte at a time, every 50 ms
 
     TDipServer()
     {
@@ -98,17 +108,29 @@ public:
                 request += socket->readAll();
                 if (!request.contains("\r\n\r\n") || response.isEmpty())
                     return;
-                socket->write(response);
-                socket->disconnectFromHost();
+                if (!trickle) {
+                    socket->write(response);
+                    socket->disconnectFromHost();
+                    return;
+                }
+                auto *timer = new QTimer(socket);
+                connect(timer, &QTimer::timeout, socket,
+                        [this, socket, sent = qsizetype(0)]() mutable {
+                            if (sent < response.size())
+                                socket->write(response.mid(sent++, 1));
+                        });
+                timer->start(50);
             });
         });
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/dip").arg(serverPort()); }
-    void answer(int status, const QByteArray &body)
+    // withLength false: the body ends where the connection does.
+    void answer(int status, const QByteArray &body, bool withLength = true)
     {
-        response = "HTTP/1.1 " + QByteArray::number(status) +
-                   " X\r\nContent-Length: " + QByteArray::number(body.size()) +
-                   "\r\nConnection: close\r\n\r\n" + body;
+        response = "HTTP/1.1 " + QByteArray::number(status) + " X\r\n" +
+                   (withLength ? "Content-Length: " + QByteArray::number(body.size()) + "\r\n"
+                               : QByteArray()) +
+                   "Connection: close\r\n\r\n" + body;
     }
 };
 
@@ -204,6 +226,32 @@ private slots:
         QCOMPARE(TConfiger::ReadLastLoginId(), QStringLiteral("张三"));
     }
 
+    void passwordsKeepEveryCharacterThroughTheConfiguration_data()
+    {
+        QTest::addColumn<QString>("password");
+        for (const char *pw : {" a", "a ", " ", "a;b", "a\"b", "\"", "=x", "a=b;c=\"d\" "})
+            QTest::newRow(pw) << QString::fromUtf8(pw);
+    }
+    void passwordsKeepEveryCharacterThroughTheConfiguration()
+    {
+        QFETCH(QString, password);
+        {
+            TConfiger c;
+            c.providerIdx = TConfiger::ProviderPostgres;
+            c.mssqlServer = QStringLiteral("db.example");
+            c.mssqlDb = QStringLiteral("plant");
+            c.mssqlUser = QStringLiteral("clerk");
+            c.mssqlPw = password;
+            QVERIFY(c.Save());
+        }
+        TConfiger back;
+        QCOMPARE(back.mssqlPw, password);
+        const TConnectionParams p = TConnectionParams::Parse(back.GetConnectionString());
+        QCOMPARE(p.password, password);
+        QCOMPARE(p.user, QStringLiteral("clerk"));
+        QCOMPARE(p.database, QStringLiteral("plant"));
+    }
+
     void missingFileMeansTheDefaultDatabase()
     {
         TConfiger c;
@@ -252,7 +300,7 @@ private slots:
 
         // Confirming the dialog replaces it.
         const QString good = m_dir->filePath(QStringLiteral("good.db"));
-        makeSQLiteDatabase(good);
+        makePlantDeskDatabase(good);
         dialogs = 0;
         QVERIFY(ConnectDatabase([&](TDBConfigFrm &d) {
             if (++dialogs > 1)
@@ -413,6 +461,13 @@ private slots:
                                 << QString() << false;
         QTest::newRow("http 500") << 500 << QByteArray("a\n5433\nb\nc\nd\n") << QString() << true;
         QTest::newRow("no answer") << 0 << QByteArray() << QString() << true;
+        // Five lines, but no service answers with megabytes.
+        QTest::newRow("too long") << 200
+                                  << QByteArray("a\n5433\nb\n" + QByteArray(1 << 20, 'c') + "\nd\n")
+                                  << QString() << true;
+        QTest::newRow("too long, no length")
+            << -200 << QByteArray("a\n5433\nb\n" + QByteArray(1 << 20, 'c') + "\nd\n") << QString()
+            << true;
     }
     void informationService()
     {
@@ -423,7 +478,7 @@ private slots:
 
         TDipServer server;
         if (status)
-            server.answer(status, body);
+            server.answer(qAbs(status), body, status > 0);
         TConfiger::SetDipTimeout(300);
         TScriptedPromptsGuard prompts;
         TConfiger c;
@@ -436,6 +491,23 @@ private slots:
         QCOMPARE(aliasValue(QStringLiteral("pg.example")), connection.isEmpty()
                                                                ? QStringLiteral("<none>")
                                                                : QStringLiteral("pg.example,5433"));
+    }
+
+    void slowServiceIsGivenUpOnAtTheDeadline()
+    {
+        // Every byte comes well within any per-read time-out; the whole would take seconds.
+        TDipServer server;
+        server.trickle = true;
+        server.answer(200, "pg.example\n5433\nclerk\npw\nplant\n");
+        TConfiger::SetDipTimeout(400);
+        TScriptedPromptsGuard prompts;
+        QElapsedTimer timer;
+        timer.start();
+        bool failed = false;
+        QVERIFY(TConfiger::QueryDip(server.url(), QStringLiteral("u"), &failed).isEmpty());
+        QVERIFY(failed);
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(prompts->texts(), QStringList{DipFailed});
     }
 
     void unreachableServiceIsReported()
@@ -469,19 +541,23 @@ private slots:
     {
         QTest::addColumn<int>("providerIdx");
         QTest::addColumn<QString>("target"); // file, or DIP answer
-        QTest::addColumn<int>("messages");
+        QTest::addColumn<QString>("message"); // what the one message starts with / contains
 
-        QTest::newRow("file that is not a database") << 1 << "garbage" << 1;
-        QTest::newRow("missing file") << 1 << "missing" << 1;
-        QTest::newRow("server down") << 0 << "" << 1;
-        QTest::newRow("service answers four lines") << 2 << "a\n5433\nb\nc\n" << 1;
-        QTest::newRow("service fails") << 2 << "" << 2;
+        const QString notOurs = QStringLiteral("不是 PlantDesk 数据库");
+        QTest::newRow("file that is not SQLite") << 1 << "garbage" << notOurs;
+        QTest::newRow("empty file") << 1 << "empty" << notOurs;
+        QTest::newRow("another program's database") << 1 << "foreign" << notOurs;
+        QTest::newRow("missing file") << 1 << "missing" << QString();
+        QTest::newRow("server down") << 0 << "" << QString();
+        QTest::newRow("service answers four lines") << 2 << "a\n5433\nb\nc\n" << QString();
+        // The service's failure alone: no second message about an empty connection string.
+        QTest::newRow("service fails") << 2 << "" << DipFailed;
     }
     void failedConnectionShowsTheErrorAndTheDialog()
     {
         QFETCH(int, providerIdx);
         QFETCH(QString, target);
-        QFETCH(int, messages);
+        QFETCH(QString, message);
 
         TDipServer dip;
         {
@@ -497,8 +573,14 @@ private slots:
                                         : dip.url();
             QVERIFY(c.Save());
         }
+        const QString file = m_dir->filePath(target + QStringLiteral(".db"));
         if (target == QLatin1String("garbage"))
-            writeFile(m_dir->filePath(QStringLiteral("garbage.db")), QByteArray(4096, 'x'));
+            writeFile(file, QByteArray(4096, 'x'));
+        else if (target == QLatin1String("empty"))
+            writeFile(file, QByteArray());
+        else if (target == QLatin1String("foreign"))
+            makeForeignDatabase(file);
+        const QByteArray fileBefore = fileBytes(file);
         dip.answer(200, target.toUtf8());
         const QByteArray before = fileBytes(Paths::ConfigFile());
 
@@ -509,16 +591,44 @@ private slots:
             return scriptedCancel(d);
         }));
         QCOMPARE(dialogs, 1);
-        QCOMPARE(prompts->shown.size(), messages);
-        QVERIFY2(prompts->lastText().startsWith(ConnectionFailed), qPrintable(prompts->lastText()));
+        QCOMPARE(prompts->shown.size(), 1);
+        const QString shown = prompts->lastText();
+        if (message == DipFailed) {
+            QCOMPARE(shown, DipFailed);
+        } else {
+            QVERIFY2(shown.startsWith(ConnectionFailed), qPrintable(shown));
+            QVERIFY2(shown.contains(message), qPrintable(shown));
+        }
         QVERIFY(!TDatabase::Instance().Connected());
         QCOMPARE(fileBytes(Paths::ConfigFile()), before);
+        // Opening a file that is not ours changes nothing in it (its journal mode included).
+        QCOMPARE(fileBytes(file), fileBefore);
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+    }
+
+    void readOnlyDatabaseOpensWithANotice()
+    {
+        const QString file = m_dir->filePath(QStringLiteral("archive.db"));
+        makePlantDeskDatabase(file);
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+        saveSQLiteConfig(file);
+        TScriptedPromptsGuard prompts;
+        QVERIFY(ConnectDatabase([](TDBConfigFrm &d) {
+            [] {
+                QFAIL("no dialog for a database that opens");
+            }();
+            return scriptedCancel(d);
+        }));
+        QVERIFY(TDatabase::Instance().ReadOnly());
+        QCOMPARE(prompts->shown.size(), 1);
+        QVERIFY2(prompts->lastText().contains(QStringLiteral("只读")),
+                 qPrintable(prompts->lastText()));
     }
 
     void correctedSettingsAreSavedAndRetried()
     {
         const QString good = m_dir->filePath(QStringLiteral("good.db"));
-        makeSQLiteDatabase(good);
+        makePlantDeskDatabase(good);
         saveSQLiteConfig(m_dir->filePath(QStringLiteral("missing.db")));
 
         TScriptedPromptsGuard prompts;
@@ -556,6 +666,33 @@ private slots:
         QMap<QString, QString> pg;
         for (const QString &part : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             pg.insert(part.section(QLatin1Char('='), 0, 0), part.section(QLatin1Char('='), 1));
+        // The database the user corrects the settings to: an installed one of ours.
+        auto server = [&](const QString &database) {
+            return TConfiger::PostgresConnectionString(
+                pg.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")), database,
+                pg.value(QStringLiteral("user"), QStringLiteral("postgres")),
+                pg.value(QStringLiteral("password")),
+                pg.value(QStringLiteral("port"), QStringLiteral("5432")).toInt());
+        };
+        const QString plant = QStringLiteral("pdt_cfg_%1").arg(QCoreApplication::applicationPid());
+        auto dropPlant = [&] {
+            TDatabase::Instance().SetConnected(false);
+            TDatabase admin;
+            if (admin.TryConnect(server(QStringLiteral("postgres"))))
+                admin.Execute(QStringLiteral("drop database if exists %1 with (force)").arg(plant));
+        };
+        dropPlant();
+        {
+            TDatabase admin;
+            QVERIFY(admin.TryConnect(server(QStringLiteral("postgres"))));
+            admin.Execute(QStringLiteral("create database %1").arg(plant));
+        }
+        const auto dropAtEnd = qScopeGuard(dropPlant);
+        {
+            TDatabase target;
+            QVERIFY(target.TryConnect(server(plant)));
+            Installer::Install(target);
+        }
         {
             TConfiger c;
             c.providerIdx = TConfiger::ProviderPostgres;
@@ -571,8 +708,7 @@ private slots:
         const bool connected = ConnectDatabase([&](TDBConfigFrm &d) {
             if (++dialogs > 1)
                 return scriptedCancel(d);
-            d.findChild<QLineEdit *>(QStringLiteral("mssqlDbEdit1"))
-                ->setText(QStringLiteral("postgres"));
+            d.findChild<QLineEdit *>(QStringLiteral("mssqlDbEdit1"))->setText(plant);
             d.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
             return d.result();
         });
@@ -580,6 +716,25 @@ private slots:
         QCOMPARE(prompts->shown.size(), 1);
         QVERIFY(TDatabase::Instance().IsPostgres());
         QVERIFY(!TDatabase::Instance().ConnectionString().contains(QStringLiteral("Port=")));
+        QVERIFY(!Installer::IsEmpty(TDatabase::Instance()));
+
+        // A database of the server that is not ours is refused, with the dialog again.
+        prompts->shown.clear();
+        TDatabase::Instance().SetConnected(false);
+        {
+            TConfiger c;
+            c.mssqlDb = QStringLiteral("postgres");
+            QVERIFY(c.Save());
+        }
+        dialogs = 1;
+        QVERIFY(!ConnectDatabase([&](TDBConfigFrm &d) {
+            ++dialogs;
+            return scriptedCancel(d);
+        }));
+        QCOMPARE(dialogs, 2);
+        QCOMPARE(prompts->texts().size(), 1);
+        QVERIFY2(prompts->lastText().contains(QStringLiteral("postgres 不是 PlantDesk 数据库")),
+                 qPrintable(prompts->lastText()));
     }
 
     void dialogShowsTheSettings()

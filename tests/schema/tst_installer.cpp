@@ -10,10 +10,18 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 PD_DB_TEST
 
 namespace {
+// The Owner, Group and Other bits of QFileDevice::Permissions (the User bits repeat Owner ones).
+constexpr int OwnerGroupOther = 0x7077;
+
 // The rows of a query, each as its values joined by "|" (null as empty); numbers without
 // trailing zeros, so both engines read alike.
 QStringList rows(TDatabase &db, const QString &sql)
@@ -176,6 +184,7 @@ private Q_SLOTS:
         TDatabase &db = test.db();
         db.Execute(QStringLiteral("create table notes (Id integer primary key, Text varchar(20))"));
         QVERIFY(!Installer::IsEmpty(db));
+        QVERIFY(!Installer::IsPlantDesk(db));
         QVERIFY_THROWS_EXCEPTION(EError, Installer::Install(db));
         QVERIFY(!db.TableExists(QStringLiteral("operator")));
         QVERIFY(!db.InTransaction());
@@ -186,17 +195,23 @@ private Q_SLOTS:
         QCOMPARE(installed.db().Scalar(QStringLiteral("select count(*) from operator")).toInt(), 1);
     }
 
-    void checkNamesMissingTablesAndColumns()
+    void checkNamesMissingTablesColumnsAndIndexes()
     {
         PD_REQUIRE_ENGINE();
         TTestDatabase test;
         TDatabase &db = test.db();
+        QVERIFY(Installer::IsPlantDesk(db));
+        QCOMPARE(Installer::CheckIntegrity(db), QStringList());
         db.Execute(QStringLiteral("drop table deptrights"));
         db.Execute(QStringLiteral("alter table Company drop column Fax"));
         db.Execute(QStringLiteral("alter table coderight drop column Notes"));
-        QCOMPARE(Installer::Check(db),
-                 (QStringList{QStringLiteral("coderight.Notes"), QStringLiteral("deptrights"),
-                              QStringLiteral("Company.Fax")}));
+        db.Execute(QStringLiteral("drop index ix_equipments_code"));
+        // The index of the dropped table is not named again: the table is.
+        QCOMPARE(
+            Installer::Check(db),
+            (QStringList{QStringLiteral("coderight.Notes"), QStringLiteral("deptrights"),
+                         QStringLiteral("Company.Fax"), QStringLiteral("ix_equipments_code")}));
+        QCOMPARE(Installer::CheckIntegrity(db), QStringList());
     }
 
     void createSQLiteDatabaseBuildsTheFileOrNothing()
@@ -205,10 +220,11 @@ private Q_SLOTS:
             QSKIP("an SQLite file only");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("plantdesk.db"));
-        Installer::CreateSQLiteDatabase(file);
-        QVERIFY(QFileInfo::exists(file));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+        QVERIFY(Installer::CreateSQLiteDatabase(file));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("plantdesk.db")});
+        // It holds password hashes: nobody else reads it.
+        QCOMPARE(QFile::permissions(file) & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
         {
             TDatabase db;
             QVERIFY(db.TryConnect(QStringLiteral("Provider=QSQLITE;Data Source=") + file));
@@ -217,7 +233,7 @@ private Q_SLOTS:
 
         // An existing file is never overwritten.
         const qint64 size = QFileInfo(file).size();
-        QVERIFY_THROWS_EXCEPTION(EError, Installer::CreateSQLiteDatabase(file));
+        QVERIFY(!Installer::CreateSQLiteDatabase(file));
         QCOMPARE(QFileInfo(file).size(), size);
     }
 
@@ -227,18 +243,79 @@ private Q_SLOTS:
             QSKIP("an SQLite file only");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("plantdesk.db"));
-        // The engine cannot write its log beside the new file: the creation fails after the
-        // file itself was begun.
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("plantdesk.db.part-wal")));
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("plantdesk.db.part-journal")));
-        QVERIFY_THROWS_EXCEPTION(EError, Installer::CreateSQLiteDatabase(file));
-        QVERIFY(!QFileInfo::exists(file));
-        QVERIFY(!QFileInfo::exists(file + QStringLiteral(".part")));
+        {
+            // The disk fills up half-way through the installation.
+            rlimit before = {};
+            ::getrlimit(RLIMIT_FSIZE, &before);
+            const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = before;
+            small.rlim_cur = 64 * 1024;
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+            bool threw = false;
+            try {
+                Installer::CreateSQLiteDatabase(file);
+            } catch (const EError &) {
+                threw = true;
+            }
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, handler);
+            QVERIFY(threw);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 
         // A directory that does not exist.
         QVERIFY_THROWS_EXCEPTION(
             EError, Installer::CreateSQLiteDatabase(dir.filePath(QStringLiteral("no/such.db"))));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("no"))));
+    }
+
+    void abandonedTemporaryFilesAreSweptLiveOnesKept()
+    {
+        if (TestDb::IsPostgres())
+            QSKIP("an SQLite file only");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plantdesk.db"));
+        // One left by a killed run, one of a creation still at work (it holds its lock).
+        const QString abandoned = file + QStringLiteral(".a1b2c3.part");
+        const QString live = file + QStringLiteral(".d4e5f6.part");
+        for (const QString &part : {abandoned, abandoned + QStringLiteral("-journal"), live}) {
+            QFile f(part);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("half a database");
+        }
+        const int liveFd = ::open(QFile::encodeName(live).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(liveFd >= 0 && ::flock(liveFd, LOCK_EX) == 0);
+
+        QVERIFY(Installer::CreateSQLiteDatabase(file));
+        ::close(liveFd);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("plantdesk.db"),
+                              QStringLiteral("plantdesk.db.d4e5f6.part")}));
+    }
+
+    void placingNeverReplacesAFileThatAppeared()
+    {
+        if (TestDb::IsPostgres())
+            QSKIP("an SQLite file only");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plantdesk.db"));
+        QString temp;
+        {
+            Installer::TNewSQLiteFile part(file);
+            temp = part.TempFileName();
+            QVERIFY(QFileInfo::exists(temp));
+            QVERIFY(temp != file);
+            // Another process was quicker.
+            QFile other(file);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("the other one");
+            other.close();
+            QVERIFY(!part.Place());
+        }
+        QVERIFY(!QFileInfo::exists(temp));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("the other one"));
     }
 
     void splitStatements_data()
