@@ -334,6 +334,7 @@ EDatabaseError::TKind EDatabaseError::Kind() const
             {QStringLiteral("55P03"), TKind::LockTimeout},
             {QStringLiteral("57014"), TKind::StatementTimeout},
             {QStringLiteral("25P02"), TKind::TransactionAborted},
+            {QStringLiteral("25006"), TKind::ReadOnly},
         };
         if (const auto it = states.constFind(m_sqlState); it != states.constEnd())
             return *it;
@@ -349,6 +350,7 @@ EDatabaseError::TKind EDatabaseError::Kind() const
     switch (m_sqliteCode & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return TKind::Busy;
+    case SQLITE_READONLY: return TKind::ReadOnly;
     default: return TKind::Other;
     }
 }
@@ -391,6 +393,7 @@ QString explainedText(const QString &providerText, EDatabaseError::TKind kind, i
         lead = QStringLiteral("其他工作站同时修改了相同的数据, 操作已取消. 请再试一次.");
         break;
     case K::ConnectionLost: lead = QStringLiteral("与数据库服务器的连接已断开."); break;
+    case K::ReadOnly: lead = QStringLiteral("数据库是只读的, 不能保存修改."); break;
     default: return providerText;
     }
     return lead + QStringLiteral("\r\n") + providerText;

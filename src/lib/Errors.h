@@ -38,6 +38,7 @@ public:
         StatementTimeout,     // the statement ran longer than the command time-out
         ConnectionLost,       // the server connection broke
         TransactionAborted,   // the transaction was rolled back before this statement
+        ReadOnly,             // the database was opened to look at only
     };
 
     EDatabaseError(const QString &providerText, const QString &statement, QString sqlState = {},

@@ -119,9 +119,14 @@ private Q_SLOTS:
         QVERIFY(db.ReadOnly());
         QCOMPARE(db.Scalar(QStringLiteral("select LoginId from operator")).toString(),
                  QStringLiteral("sa"));
-        // Saving fails as a database error that the program shows, not a crash.
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
-                                 db.Execute(QStringLiteral("update operator set Name = 'x'")));
+        // Saving fails as a database error that the program shows, not a crash, and says why.
+        try {
+            db.Execute(QStringLiteral("update operator set Name = 'x'"));
+            QFAIL("a read-only database took a change");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.Kind(), EDatabaseError::TKind::ReadOnly);
+            QVERIFY(e.ProviderText().startsWith(QStringLiteral("数据库是只读的, 不能保存修改.")));
+        }
         db.SetConnected(false);
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(fileBytes(file), before);
