@@ -19,6 +19,9 @@
 #include "system/OptionEditorFrm.h"
 #include "system/PasswordChangerFrm.h"
 #include "system/PickListFrm.h"
+#include "movements/RentEditFrm.h"
+#include "movements/RentListFrm.h"
+#include "Rents.h"
 
 namespace {
 dzProj::TOperator &op()
@@ -104,10 +107,25 @@ void registerSettings(TMain &main)
         return true;
     };
 }
+
+// Equipment movements: the rentals (their list and editor demand right 156 at the facade).
+void registerMovements(TMain &main)
+{
+    main.Register(QStringLiteral("OpenRentList"), [] {
+        (new TRentListFrm(TaFrm::MainWindow()))->Show();
+    });
+    // The editor on its own shows the latest rental, or nothing when there is none.
+    main.Register(QStringLiteral("EditRent"), [] {
+        auto *editor = new TRentEditFrm(TaFrm::MainWindow());
+        editor->LoadRecord(TWorkflow(Rents::Workflow()).Navigate(0, 3));
+        editor->Show();
+    });
+}
 } // namespace
 
 void RegisterModules(TMain &main)
 {
     registerOperators(main);
     registerSettings(main);
+    registerMovements(main);
 }

@@ -87,6 +87,7 @@ const TWorkflowDesc &Rents::Workflow()
         TWorkflowDesc d;
         d.name = QStringLiteral("设备租赁");
         d.table = &Table();
+        d.from = QStringLiteral("rents r left join equipments e on r.AssetId=e.Id");
         d.kind = TRecordKind::Record;
         d.viewRight = ViewRight;
         d.saveRight = EditRight;
@@ -145,9 +146,8 @@ int TRentSet::Query(const TRentWhere &where)
 {
     TWhereBuilder builder;
     Rents::Criteria().Apply(where, builder);
-    return OpenSql(QStringLiteral("select %1 from rents r left join equipments e on r.AssetId=e.Id%2 "
-                                  "order by r.Id")
-                       .arg(Rents::Table().SelectList(), builder.Where()),
+    return OpenSql(QStringLiteral("select %1 from %2%3 order by r.Id")
+                       .arg(Rents::Table().SelectList(), Rents::Workflow().from, builder.Where()),
                    builder.Params());
 }
 

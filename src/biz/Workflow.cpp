@@ -102,6 +102,12 @@ TRecord TWorkflow::NewRecord() const
 TRecord TWorkflow::Read(int id) const
 {
     const TTableDesc &t = *m_desc.table;
+    if (!m_desc.from.isEmpty()) {
+        const QString key = (t.Alias().isEmpty() ? t.Table() : t.Alias()) + QLatin1Char('.') + t.IdColumn();
+        return TRecord::Read(t,
+                             QStringLiteral("select %1 from %2 where %3=:Id").arg(t.SelectList(), m_desc.from, key),
+                             {DBParam(QStringLiteral("Id"), id)}, m_db);
+    }
     QStringList columns;
     for (const TFieldDesc &f : t.Fields())
         if (f.Stored())

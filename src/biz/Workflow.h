@@ -51,6 +51,9 @@ struct TWorkflowDesc
 {
     QString name;                  // the module's caption, "设备租赁"
     const TTableDesc *table = nullptr;
+    // What a record is read from when its table descriptor shows joined columns ("rents r left
+    // join equipments e on r.AssetId=e.Id"); empty: the table alone.
+    QString from;
     // Bills with lines: the header is the table above; save and delete carry the lines along.
     const THeaderLinesDesc *lines = nullptr;
     TRecordKind kind = TRecordKind::Record;
@@ -91,7 +94,8 @@ public:
 
     // A blank record: id 0, maker and make time stamped, toggles empty. Requires the create right.
     TRecord NewRecord() const;
-    // Reads one record of the table by id (empty record when there is none).
+    // Reads one record by id with every column its descriptor shows (empty record when there is
+    // none).
     TRecord Read(int id) const;
     // With lines (for a descriptor that has them), the lines are written in the same transaction
     // and carry their new ids afterwards.

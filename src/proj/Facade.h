@@ -88,6 +88,12 @@ public:
     // The repair-request editor on a request, or for -1 on its own first record.
     std::function<void(QWidget *owner, int id)> OpenRepairapp;
 
+    // Pickers a module fills: the chosen equipment's id, or 0 when the user cancelled. A command
+    // that needs a picker nobody filled yet is not offered.
+    std::function<int(QWidget *parent)> PickAsset;
+    std::function<int(QWidget *parent)> PickPart;
+    std::function<int(QWidget *parent)> PickDepartment;
+
 private:
     QPointer<QMdiArea> m_workspace;
     QHash<QString, TOpener> m_openers;

@@ -1,0 +1,230 @@
+#include "RecordEditFrm.h"
+
+#include "DataSet.h"
+#include "Globals.h"
+#include "PrintChooserFrm.h"
+#include "Prompts.h"
+#include "dzLib.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TRecordEditFrm::TRecordEditFrm(const TWorkflowDesc &desc, QWidget *parent)
+    : TWinFrm(parent), m_desc(desc), m_buffer(new TRecordBuffer(*desc.table, this))
+{
+    setWindowTitle(desc.name);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto command = [this](const char *name, const QString &text, void (TRecordEditFrm::*slot)()) {
+        QAction *a = m_toolBar->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    btnNew1 = command("btnNew1", QStringLiteral("新增"), &TRecordEditFrm::NewClick);
+    btnOpen1 = command("btnOpen1", QStringLiteral("打开"), &TRecordEditFrm::OpenClick);
+    btnPrior1 = command("btnPrior1", QStringLiteral("上一个"), &TRecordEditFrm::PriorClick);
+    btnNext1 = command("btnNext1", QStringLiteral("下一个"), &TRecordEditFrm::NextClick);
+    m_toolBar->addSeparator();
+    btnDelete1 = command("btnDelete1", QStringLiteral("删除"), &TRecordEditFrm::DeleteClick);
+    btnPrint1 = command("btnPrint1", QStringLiteral("打印"), &TRecordEditFrm::PrintClick);
+    btnAudit1 = command("btnAudit1", QStringLiteral("审核"), &TRecordEditFrm::AuditClick);
+    m_toolBar->addSeparator();
+    btnOk1 = m_toolBar->addAction(QStringLiteral("确定"));
+    btnOk1->setObjectName(QStringLiteral("btnOk1"));
+    connect(btnOk1, &QAction::triggered, this, [this] { OkClick(); });
+    btnCancel1 = command("btnCancel1", QStringLiteral("取消"), &TRecordEditFrm::CancelClick);
+
+    m_inputs = new QWidget(this);
+    m_inputs->setObjectName(QStringLiteral("Inputs1"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_inputs, 1);
+
+    // Any change the user makes switches to editing; loading a record changes nothing.
+    connect(m_buffer, &TRecordBuffer::Changed, this, [this] {
+        if (m_mode == Saved)
+            SetMode(Editing);
+    });
+    updateCommands();
+}
+
+TRecordEditFrm::~TRecordEditFrm() = default;
+
+bool TRecordEditFrm::Enabled(TCommand command, TMode mode, bool audited)
+{
+    switch (command) {
+    case CmdNew:
+    case CmdOpen:
+    case CmdPrior:
+    case CmdNext: return mode != Editing;
+    case CmdDelete: return mode == Saved;
+    case CmdPrint: return mode == Saved || (audited && mode == Audited);
+    case CmdOk:
+    case CmdCancel: return mode == Editing;
+    case CmdAudit: return audited && (mode == Saved || mode == Audited);
+    case CmdInputs: return mode == Saved || mode == Editing;
+    }
+    return false;
+}
+
+void TRecordEditFrm::SetMode(TMode mode)
+{
+    m_mode = mode;
+    updateCommands();
+}
+
+void TRecordEditFrm::updateCommands()
+{
+    const bool audited = m_desc.audit.has_value();
+    const std::pair<QAction *, TCommand> commands[] = {
+        {btnNew1, CmdNew},       {btnOpen1, CmdOpen},   {btnPrior1, CmdPrior},
+        {btnNext1, CmdNext},     {btnDelete1, CmdDelete}, {btnPrint1, CmdPrint},
+        {btnOk1, CmdOk},         {btnCancel1, CmdCancel}, {btnAudit1, CmdAudit}};
+    for (const auto &[action, command] : commands)
+        action->setEnabled(Enabled(command, m_mode, audited));
+    btnAudit1->setVisible(audited);
+    btnAudit1->setText(m_mode == Audited ? QStringLiteral("反审核") : QStringLiteral("审核"));
+    btnOpen1->setVisible(HasOpenDialog());
+    btnPrint1->setVisible(m_desc.printRight > 0);
+    m_inputs->setEnabled(Enabled(CmdInputs, m_mode, audited));
+}
+
+void TRecordEditFrm::LoadRecord(int id)
+{
+    const TRecord record = id > 0 ? Workflow().Read(id) : TRecord(m_desc.table);
+    if (record.Columns().isEmpty()) {
+        m_id = 0;
+        m_buffer->Clear();
+        SetMode(Empty);
+        return;
+    }
+    m_id = id;
+    m_buffer->Load(record);
+    SetMode(m_desc.audit && !record.IsNull(m_desc.audit->when) ? Audited : Saved);
+}
+
+void TRecordEditFrm::LoadNew(const TRecord &record)
+{
+    m_id = 0;
+    m_buffer->Load(record);
+    SetMode(Editing);
+}
+
+void TRecordEditFrm::BindList(TDataSet *list, const QString &idField)
+{
+    m_list = list;
+    m_listIdField = idField;
+}
+
+bool TRecordEditFrm::PrepareNew(TRecord &)
+{
+    return true;
+}
+
+void TRecordEditFrm::NewClick()
+{
+    TRecord record = Workflow().NewRecord();
+    if (PrepareNew(record))
+        LoadNew(record);
+}
+
+void TRecordEditFrm::showRow(int id)
+{
+    LoadRecord(id);
+}
+
+void TRecordEditFrm::PriorClick()
+{
+    if (m_list && m_list->Active()) {
+        // At the first row the editor shows that row again.
+        m_list->Prior();
+        showRow(m_list->FieldByName(m_listIdField)->AsInteger());
+        return;
+    }
+    const int id = Workflow().Navigate(m_id, m_id > 0 ? 1 : 3);
+    if (id > 0)
+        LoadRecord(id);
+}
+
+void TRecordEditFrm::NextClick()
+{
+    if (m_list && m_list->Active()) {
+        m_list->Next();
+        if (m_list->Eof())
+            m_list->Last();
+        showRow(m_list->FieldByName(m_listIdField)->AsInteger());
+        return;
+    }
+    const int id = Workflow().Navigate(m_id, m_id > 0 ? 2 : 0);
+    if (id > 0)
+        LoadRecord(id);
+}
+
+bool TRecordEditFrm::OkClick()
+{
+    TRecord record = m_buffer->Record();
+    try {
+        if (!Workflow().Save(record))
+            return false;
+    } catch (const EUserError &e) {
+        // A refusal the user can mend: the editor keeps what was typed.
+        ShowInfo(e.Message());
+        return false;
+    }
+    LoadRecord(record.Id());
+    Q_EMIT RecordSaved(record.Id());
+    return true;
+}
+
+void TRecordEditFrm::CancelClick()
+{
+    LoadRecord(m_id);
+}
+
+void TRecordEditFrm::DeleteClick()
+{
+    const TRecord record = m_buffer->Record();
+    if (!Workflow().Delete(record))
+        return;
+    const int id = m_id;
+    LoadRecord(0);
+    Q_EMIT RecordDeleted(id);
+}
+
+void TRecordEditFrm::AuditClick()
+{
+    TRecord record = m_buffer->Record();
+    if (Workflow().Toggle(TWorkflowStep::Audit, record))
+        LoadRecord(m_id);
+}
+
+void TRecordEditFrm::PrintClick()
+{
+    TBizOperator::Require(m_desc.printRight);
+    PrintWithDataSets({m_buffer->DataSet()}, m_desc.billReportGroup, TReportKind::Bill, m_desc.name);
+}
+
+bool TRecordEditFrm::CloseQuery()
+{
+    if (m_mode != Editing)
+        return true;
+    switch (Prompts().Message(TPromptKind::Question, Globals::AppTitle(),
+                              QStringLiteral("\r\n数据已经修改,是否需要保存?\t"),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                              QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        try {
+            return OkClick(); // a failed save keeps the window and what was typed
+        } catch (const EError &e) {
+            ShowInfo(e.Message());
+            return false;
+        }
+    case QMessageBox::No: return true;
+    default: return false;
+    }
+}

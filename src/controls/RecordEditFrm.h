@@ -1,0 +1,92 @@
+#pragma once
+// The base of every record editor (transfers, state changes, discards, rentals, accidents and the
+// other module records): a toolbar of the standard commands, the record held in a buffer that the
+// module's data-aware controls bind to, the modes with the enable table of the commands, dirty
+// tracking that stays silent while a record loads, the close question that keeps the window open
+// when the save fails, and first / prior / next over a bound list or the table.
+//
+// A module's editor is a descriptor (TWorkflowDesc) plus its layout of fields; it overrides
+// PrepareNew for what a new record starts with.
+
+#include "RecordBuffer.h"
+#include "Win.h"
+#include "Workflow.h"
+
+#include <QPointer>
+
+class QAction;
+class QToolBar;
+class TDataSet;
+
+class TRecordEditFrm : public TWinFrm
+{
+    Q_OBJECT
+public:
+    enum TMode { Empty = 0, Saved = 1, Editing = 2, Audited = 3 };
+    enum TCommand { CmdNew, CmdOpen, CmdPrior, CmdNext, CmdDelete, CmdPrint, CmdOk, CmdCancel, CmdAudit, CmdInputs };
+
+    TRecordEditFrm(const TWorkflowDesc &desc, QWidget *parent = nullptr);
+    ~TRecordEditFrm() override;
+
+    // Whether a command is enabled in a mode. Records without an audit have no audit command and
+    // print only when saved.
+    static bool Enabled(TCommand command, TMode mode, bool audited);
+
+    TMode Mode() const { return m_mode; }
+    TRecordBuffer *Buffer() const { return m_buffer; }
+    const TWorkflowDesc &Desc() const { return m_desc; }
+    TWorkflow Workflow() const { return TWorkflow(m_desc); }
+
+    // Shows the stored record (0 or a missing id: the empty editor).
+    void LoadRecord(int id);
+    // Shows a new record, ready to be typed into.
+    void LoadNew(const TRecord &record);
+    // The editor follows a list: prior and next move the list's cursor and show its row.
+    void BindList(TDataSet *list, const QString &idField = QStringLiteral("Id"));
+    int CurrentId() const { return m_id; }
+
+    // The commands (toolbar buttons).
+    void NewClick();
+    void PriorClick();
+    void NextClick();
+    bool OkClick();
+    void CancelClick();
+    void DeleteClick();
+    void AuditClick();
+    void PrintClick();
+
+    bool CloseQuery() override;
+
+    QAction *btnNew1, *btnOpen1, *btnPrior1, *btnNext1, *btnDelete1, *btnPrint1, *btnOk1,
+        *btnCancel1, *btnAudit1;
+
+Q_SIGNALS:
+    // A bound list should drop the deleted record's row.
+    void RecordDeleted(int id);
+    void RecordSaved(int id);
+
+protected:
+    // The area the module's layout of fields goes into (enabled with the inputs).
+    QWidget *Inputs() const { return m_inputs; }
+    // What a new record starts with (a picked equipment, today's dates); false cancels the new
+    // record. The default is the workflow's blank record.
+    virtual bool PrepareNew(TRecord &record);
+    // Opens the "打开..." dialog of the module; empty when it has none (the command is hidden).
+    virtual void OpenClick() {}
+    virtual bool HasOpenDialog() const { return false; }
+
+    void SetMode(TMode mode);
+
+private:
+    void updateCommands();
+    void showRow(int id);
+
+    const TWorkflowDesc &m_desc;
+    TRecordBuffer *m_buffer;
+    QToolBar *m_toolBar;
+    QWidget *m_inputs;
+    TMode m_mode = Empty;
+    int m_id = 0;
+    QPointer<TDataSet> m_list;
+    QString m_listIdField;
+};

@@ -1,0 +1,200 @@
+#include "RecordListFrm.h"
+
+#include "DataLink.h"
+#include "PrintChooserFrm.h"
+#include "RecordEditFrm.h"
+#include "dzDBGrids.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int CriteriaPerRow = 4;
+}
+
+TRecordListFrm::TRecordListFrm(const TWorkflowDesc &desc, const TCriteriaDesc &criteria,
+                               TCustomWhere *where, TQuerySet *set, int layoutId, QWidget *parent)
+    : TListFrm(parent), m_desc(desc), m_criteria(criteria), m_where(where), m_set(set)
+{
+    m_where->setParent(this);
+    m_set->setParent(this);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto command = [this](const char *name, const QString &text, auto slot) {
+        QAction *a = m_toolBar->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    btnNew1 = command("btnNew1", QStringLiteral("新增"), [this] { NewClick(); });
+    btnOpen1 = command("btnOpen1", QStringLiteral("打开"), [this] { OpenClick(); });
+    btnPrint1 = command("btnPrint1", QStringLiteral("打印"), [this] { PrintClick(); });
+    m_toolBar->addSeparator();
+    btnExit1 = command("btnExit1", QStringLiteral("退出"), [this] { close(); });
+
+    // The criteria panel: the descriptor's criteria that have a caption, four to a row.
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("CriteriaPanel1"));
+    m_criteriaGrid = new QGridLayout;
+    for (const TCriterionDesc &c : m_criteria.Items())
+        if (!c.label.isEmpty())
+            AddCriterion(c.label, TFieldLink::CreateControl(m_where->FieldByName(c.name), panel));
+    TFieldLink::ConnectSource(m_where, panel);
+    btnFind1 = new QPushButton(QStringLiteral("查找"), panel);
+    btnFind1->setObjectName(QStringLiteral("btnFind1"));
+    btnReset1 = new QPushButton(QStringLiteral("重置"), panel);
+    btnReset1->setObjectName(QStringLiteral("btnReset1"));
+    connect(btnFind1, &QPushButton::clicked, this, [this] { Find(); });
+    connect(btnReset1, &QPushButton::clicked, this, [this] { Reset(); });
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(btnFind1);
+    buttons->addWidget(btnReset1);
+    buttons->addStretch();
+    auto *panelLayout = new QHBoxLayout(panel);
+    panelLayout->addLayout(m_criteriaGrid, 1);
+    panelLayout->addLayout(buttons);
+
+    m_shortcutRow = new QWidget(this);
+    m_shortcutRow->setObjectName(QStringLiteral("ShortcutRow1"));
+    auto *shortcutLayout = new QHBoxLayout(m_shortcutRow);
+    shortcutLayout->setContentsMargins(9, 0, 9, 0);
+    shortcutLayout->addWidget(new QLabel(QStringLiteral("快捷标签:"), m_shortcutRow));
+    shortcutLayout->addStretch();
+    m_shortcutRow->hide();
+
+    m_grid = new TdzGridcx(this, layoutId, m_set->DataSet());
+    m_grid->setObjectName(QStringLiteral("Grid1"));
+    connect(m_grid, &TCustomDzGrid::DblClick, this, [this] { OpenClick(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(panel);
+    layout->addWidget(m_shortcutRow);
+    layout->addWidget(m_grid, 1);
+    setWindowTitle(desc.name);
+}
+
+TRecordListFrm::~TRecordListFrm() = default;
+
+void TRecordListFrm::AddCriterion(const QString &label, QWidget *control)
+{
+    const int row = m_nextCell / CriteriaPerRow;
+    const int column = (m_nextCell % CriteriaPerRow) * 2;
+    auto *caption = new QLabel(label, control->parentWidget());
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->setBuddy(control);
+    m_criteriaGrid->addWidget(caption, row, column);
+    m_criteriaGrid->addWidget(control, row, column + 1);
+    ++m_nextCell;
+}
+
+void TRecordListFrm::SetShortcuts(const QList<TShortcut> &shortcuts)
+{
+    m_shortcuts = shortcuts;
+    auto *layout = static_cast<QHBoxLayout *>(m_shortcutRow->layout());
+    for (QLabel *l : std::as_const(m_shortcutLabels))
+        delete l;
+    m_shortcutLabels.clear();
+    for (int i = 0; i < m_shortcuts.size(); ++i) {
+        auto *link = new QLabel(m_shortcutRow);
+        link->setObjectName(QStringLiteral("Shortcut%1").arg(i + 1));
+        link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        connect(link, &QLabel::linkActivated, this, [this, i] { ApplyShortcut(i); });
+        layout->insertWidget(layout->count() - 1, link);
+        m_shortcutLabels << link;
+    }
+    m_shortcutRow->setVisible(!m_shortcuts.isEmpty());
+}
+
+QString TRecordListFrm::ShortcutText(int index) const
+{
+    const QLabel *l = m_shortcutLabels.value(index);
+    return l ? l->property("caption").toString() : QString();
+}
+
+void TRecordListFrm::CountShortcuts()
+{
+    for (int i = 0; i < m_shortcuts.size(); ++i) {
+        m_where->Clear();
+        m_shortcuts[i].criteria(*m_where);
+        const QString caption = m_shortcuts[i].caption.arg(Query());
+        m_shortcutLabels[i]->setProperty("caption", caption);
+        m_shortcutLabels[i]->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(caption.toHtmlEscaped()));
+    }
+    m_where->Clear();
+}
+
+int TRecordListFrm::Find()
+{
+    m_where->PostEdits();
+    return Query();
+}
+
+void TRecordListFrm::Reset()
+{
+    m_where->Clear();
+    Find();
+}
+
+void TRecordListFrm::ApplyShortcut(int index)
+{
+    if (index < 0 || index >= m_shortcuts.size())
+        return;
+    m_where->Clear();
+    m_shortcuts[index].criteria(*m_where);
+    Query();
+}
+
+void TRecordListFrm::showEvent(QShowEvent *event)
+{
+    TListFrm::showEvent(event);
+    if (m_counted)
+        return;
+    m_counted = true;
+    TBizOperator::Require(m_desc.viewRight);
+    CountShortcuts();
+    Query();
+}
+
+TRecordEditFrm *TRecordListFrm::openEditor()
+{
+    TRecordEditFrm *editor = CreateEditor();
+    editor->BindList(m_set->DataSet(), m_desc.table->IdColumn());
+    // A record deleted in the editor leaves the list's result; the database is not read again.
+    connect(editor, &TRecordEditFrm::RecordDeleted, this, [this](int id) {
+        TDataSet *ds = m_set->DataSet();
+        if (ds->Locate(m_desc.table->IdColumn(), id))
+            ds->Delete();
+    });
+    editor->Show();
+    return editor;
+}
+
+void TRecordListFrm::NewClick()
+{
+    TRecordEditFrm *editor = openEditor();
+    editor->NewClick();
+}
+
+void TRecordListFrm::OpenClick()
+{
+    TDataSet *ds = m_set->DataSet();
+    if (!ds->Active() || ds->RecordCount() == 0)
+        return;
+    openEditor()->LoadRecord(ds->FieldByName(m_desc.table->IdColumn())->AsInteger());
+}
+
+void TRecordListFrm::PrintClick()
+{
+    PrintWithDataSets({m_set->DataSet(), m_where->DataSet()}, m_desc.listReportGroup,
+                      TReportKind::List, m_desc.name);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The base of the module list windows ("设备租赁中心", "设备调拨", …): a criteria panel built from
+// the module's criteria descriptor with "查找" and "重置", a row of shortcut labels whose counts
+// are taken when the window opens, a toolbar of the module's commands, and the grid with its saved
+// layout. "新增" and "打开" open the module's editor bound to the list; "打印" prints the shown
+// list with the module's list template group.
+
+#include "Criteria.h"
+#include "ListUnit.h"
+#include "Workflow.h"
+
+#include <QPointer>
+
+class QAction;
+class QGridLayout;
+class QLabel;
+class QToolBar;
+class TdzGridcx;
+class TQuerySet;
+class TRecordEditFrm;
+
+class TRecordListFrm : public TListFrm
+{
+    Q_OBJECT
+public:
+    // A shortcut label: its caption with "%1" for the count, and the criteria it selects.
+    struct TShortcut
+    {
+        QString caption;                               // "本周到期(%1)"
+        std::function<void(TCustomWhere &)> criteria;  // sets the criteria (after a reset)
+    };
+
+    TRecordListFrm(const TWorkflowDesc &desc, const TCriteriaDesc &criteria, TCustomWhere *where,
+                   TQuerySet *set, int layoutId, QWidget *parent = nullptr);
+    ~TRecordListFrm() override;
+
+    TCustomWhere *Where() const { return m_where; }
+    TQuerySet *Set() const { return m_set; }
+    TdzGridcx *Grid() const { return m_grid; }
+    const TWorkflowDesc &Desc() const { return m_desc; }
+
+    // The module's shortcut labels ("快捷标签:"); counted when the window opens.
+    void SetShortcuts(const QList<TShortcut> &shortcuts);
+    // Runs the query with the criteria as they stand ("查找"); returns the row count.
+    int Find();
+    void Reset();           // "重置": empty criteria, then 查找
+    void ApplyShortcut(int index);
+    // The counts shown on the shortcut labels, read afresh.
+    void CountShortcuts();
+    QString ShortcutText(int index) const;
+
+    // The commands.
+    void NewClick();
+    void OpenClick();
+    void PrintClick();
+
+    QAction *btnNew1, *btnOpen1, *btnPrint1, *btnExit1;
+    QPushButton *btnFind1, *btnReset1;
+
+protected:
+    // Runs the module's query on the set with the criteria record; returns the row count.
+    virtual int Query() = 0;
+    // The module's editor, on its own (the list binds it).
+    virtual TRecordEditFrm *CreateEditor() = 0;
+    // A module's own criteria controls (a choice box) go here, after the descriptor's.
+    QGridLayout *CriteriaGrid() const { return m_criteriaGrid; }
+    // Where the criteria panel's next control goes.
+    void AddCriterion(const QString &label, QWidget *control);
+    void showEvent(QShowEvent *event) override;
+
+private:
+    TRecordEditFrm *openEditor();
+
+    const TWorkflowDesc &m_desc;
+    const TCriteriaDesc &m_criteria;
+    TCustomWhere *m_where;
+    TQuerySet *m_set;
+    TdzGridcx *m_grid;
+    QToolBar *m_toolBar;
+    QGridLayout *m_criteriaGrid;
+    QWidget *m_shortcutRow;
+    QList<TShortcut> m_shortcuts;
+    QList<QLabel *> m_shortcutLabels;
+    int m_nextCell = 0;
+    bool m_counted = false;
+};

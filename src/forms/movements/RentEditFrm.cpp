@@ -1,0 +1,100 @@
+#include "RentEditFrm.h"
+
+#include "Facade.h"
+#include "Layout.h"
+#include "Rents.h"
+#include "dzEdit.h"
+
+#include <QLocale>
+
+TRentEditFrm::TRentEditFrm(QWidget *parent) : TRecordEditFrm(Rents::Workflow(), parent)
+{
+    setObjectName(QStringLiteral("RentEditFrm"));
+    TRecordBuffer *b = Buffer();
+    auto f = [b](const char *name) { return b->FieldByName(QLatin1String(name)); };
+    for (const char *shown : {"AssetCode", "AssetName", "AssetPartno"})
+        f(shown)->SetReadOnly(true);
+    f("Linktel")->SetDisplayLabel(QStringLiteral("联系电话"));
+    edtDays1 = new TdzEdit;
+    edtDays1->setObjectName(QStringLiteral("edtDays1"));
+    edtDays1->setReadOnly(true);
+    edtFund1 = new TdzEdit;
+    edtFund1->setObjectName(QStringLiteral("edtFund1"));
+    edtFund1->setReadOnly(true);
+
+    using namespace Layouting;
+    Column{
+        Group{title(QStringLiteral("设备")),
+              Form{field(f("AssetCode")), field(f("AssetName")), field(f("AssetPartno"))}},
+        Group{title(QStringLiteral("租赁合同")),
+              Form{field(f("Lessee")), field(f("ContractCode")), br,
+                   field(f("Linkman")), field(f("Linktel")), br,
+                   field(f("RentDate")), field(f("Handman")), br,
+                   field(f("BeginDate")), field(f("EndDate")), br,
+                   field(f("DayPrice")), field(f("TotalFund")), br,
+                   field(QStringLiteral("租赁天数"), edtDays1), field(QStringLiteral("租金"), edtFund1), br,
+                   field(f("ReturnDate")), empty, br,
+                   span(4, field(f("Contents"))), br,
+                   span(4, field(f("Notes")))}},
+    }
+        .attachTo(Inputs());
+    connect(b->DataSet(), &TDataSet::FieldChanged, this, [this] { showComputed(); });
+    connect(b->DataSet(), &TDataSet::DataReset, this, [this] { showComputed(); });
+    const TMain *main = TMain::Instance();
+    btnNew1->setVisible(main && main->PickAsset);
+    resize(620, 520);
+}
+
+TRentEditFrm::~TRentEditFrm() = default;
+
+QString TRentEditFrm::RentDays(const TRecord &rental)
+{
+    const QDate begin = rental.AsDate(QStringLiteral("BeginDate"));
+    const QDate end = rental.IsNull(QStringLiteral("ReturnDate")) ? rental.AsDate(QStringLiteral("EndDate"))
+                                                                  : rental.AsDate(QStringLiteral("ReturnDate"));
+    if (!begin.isValid() || !end.isValid() || end < begin)
+        return {};
+    return QString::number(begin.daysTo(end) + 1);
+}
+
+QString TRentEditFrm::RentAmount(const TRecord &rental)
+{
+    const QString days = RentDays(rental);
+    if (days.isEmpty())
+        return {};
+    return QLocale(QLocale::Chinese, QLocale::China)
+        .toString(days.toInt() * rental.AsFloat(QStringLiteral("DayPrice")), 'f', 2);
+}
+
+void TRentEditFrm::showComputed()
+{
+    if (Buffer()->IsEmpty()) {
+        edtDays1->clear();
+        edtFund1->clear();
+        return;
+    }
+    const TRecord r = TRecord::FromDataSet(Buffer()->Desc(), *Buffer()->DataSet());
+    edtDays1->setText(RentDays(r));
+    edtFund1->setText(RentAmount(r));
+}
+
+bool TRentEditFrm::PrepareNew(TRecord &record)
+{
+    const TMain *main = TMain::Instance();
+    const int assetId = main && main->PickAsset ? main->PickAsset(this) : 0;
+    if (assetId <= 0)
+        return false;
+    const TRecord asset = TRecord::Read(Rents::Table(),
+                                        QStringLiteral("select e.Id as AssetId, e.Code as AssetCode, "
+                                                       "e.EqiName as AssetName, e.PartNo as AssetPartno "
+                                                       "from equipments e where e.Id=:Id"),
+                                        {DBParam(QStringLiteral("Id"), assetId)});
+    for (const QString &c : asset.Columns())
+        record.SetValue(c, asset.Value(c));
+    const QDate today = QDate::currentDate();
+    record.SetValue(QStringLiteral("RentDate"), today);
+    record.SetValue(QStringLiteral("BeginDate"), today);
+    record.SetValue(QStringLiteral("DayPrice"), 0);
+    record.SetValue(QStringLiteral("TotalFund"), 0);
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The rental editor "设备租赁": one rental of an equipment, its lessee, period, prices and return.
+
+#include "RecordEditFrm.h"
+
+class TdzEdit;
+
+class TRentEditFrm : public TRecordEditFrm
+{
+    Q_OBJECT
+public:
+    explicit TRentEditFrm(QWidget *parent = nullptr);
+    ~TRentEditFrm() override;
+
+    // The rental days (begin to return, or to the due date while out) and what they cost at the
+    // day price; empty while a date is missing.
+    static QString RentDays(const TRecord &rental);
+    static QString RentAmount(const TRecord &rental);
+
+    TdzEdit *edtDays1;  // 租赁天数
+    TdzEdit *edtFund1;  // 租金
+
+protected:
+    // The equipment picked for the new rental; today as contract and begin date.
+    bool PrepareNew(TRecord &record) override;
+
+private:
+    void showComputed();
+};

@@ -1,0 +1,45 @@
+#include "RecordBuffer.h"
+
+TRecordBuffer::TRecordBuffer(const TTableDesc &desc, QObject *parent) : TSqlSet(parent), m_desc(desc)
+{
+    m_desc.DeclareFields(*this);
+    m_dataSet->CreateTable();
+    connect(m_dataSet.get(), &TDataSet::FieldChanged, this, [this] {
+        if (!m_loading)
+            Q_EMIT Changed();
+    });
+}
+
+void TRecordBuffer::Load(const TRecord &record)
+{
+    m_loading = true;
+    const auto done = qScopeGuard([this] { m_loading = false; });
+    m_dataSet->CreateTable();
+    m_dataSet->Append();
+    for (const TFieldDesc &f : m_desc.Fields())
+        if (record.Has(f.column))
+            m_dataSet->FieldByName(f.column)->SetValue(record.Value(f.column));
+    m_dataSet->Post();
+}
+
+void TRecordBuffer::Clear()
+{
+    m_loading = true;
+    const auto done = qScopeGuard([this] { m_loading = false; });
+    m_dataSet->CreateTable();
+}
+
+bool TRecordBuffer::IsEmpty() const
+{
+    return m_dataSet->RecordCount() == 0;
+}
+
+TRecord TRecordBuffer::Record()
+{
+    PostEdits();
+    if (m_dataSet->State() == TDataSetState::Edit || m_dataSet->State() == TDataSetState::Insert)
+        m_dataSet->Post();
+    if (IsEmpty())
+        return TRecord(&m_desc);
+    return TRecord::FromDataSet(m_desc, *m_dataSet);
+}
