@@ -8,7 +8,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
@@ -73,8 +72,6 @@ TChartFrm::TChartFrm(const QString &title, const QList<TChartData> &items, QWidg
         .attachTo(this);
     static_cast<QBoxLayout *>(layout())->setStretch(1, 1);
 
-    // Opening the item panel narrows the chart: the bar titles are fitted again.
-    ChartView->installEventFilter(this);
     connect(cbxType, &QComboBox::currentIndexChanged, this, [this] { Draw(); });
     connect(btnRedraw, &QPushButton::clicked, this, &TChartFrm::ShowItemPanel);
     connect(btnSelectAll, &QPushButton::clicked, this, &TChartFrm::SelectAll);
@@ -208,7 +205,9 @@ void TChartFrm::Draw()
         chart = MakePieChart(m_title, slices);
     }
     SetViewChart(ChartView, chart);
-    fitBarLabels();
+    // The plot area changes whenever the chart is laid out again (the window resized, the item
+    // panel opened): only then is the room under each bar known.
+    connect(chart, &QChart::plotAreaChanged, this, &TChartFrm::fitBarLabels);
 }
 
 void TChartFrm::fitBarLabels()
@@ -217,22 +216,17 @@ void TChartFrm::fitBarLabels()
     const QList<QAbstractAxis *> axes =
         chart ? chart->axes(Qt::Horizontal) : QList<QAbstractAxis *>();
     auto *x = axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(axes.first());
-    if (!x)
+    if (!x || x->count() == 0 || chart->plotArea().isEmpty())
         return;
     const QFontMetrics metrics(x->labelsFont());
     int widest = 0;
     for (const QString &label : x->categories())
         widest = qMax(widest, metrics.horizontalAdvance(label));
-    // Room per bar: the view less the value axis and the margins, shared by the bars.
-    const int room = (ChartView->width() - 90) / int(qMax<qsizetype>(1, x->count()));
-    x->setLabelsAngle(widest + metrics.averageCharWidth() > room ? -45 : 0);
-}
-
-bool TChartFrm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ChartView && event->type() == QEvent::Resize)
-        fitBarLabels();
-    return TaFrm::eventFilter(watched, event);
+    // Chinese titles side by side read as one line unless a full-width character separates them.
+    const qreal room = chart->plotArea().width() / qreal(x->count());
+    const int angle = widest + metrics.horizontalAdvance(QChar(0x4E2D)) > room ? -45 : 0;
+    if (x->labelsAngle() != angle)
+        x->setLabelsAngle(angle);
 }
 
 QStringList TChartFrm::DrawnLabels() const
