@@ -224,9 +224,12 @@ void TChartFrm::fitBarLabels()
         widest = qMax(widest, metrics.horizontalAdvance(label));
     // Chinese titles side by side read as one line unless a full-width character separates them.
     const qreal room = chart->plotArea().width() / qreal(x->count());
-    const int angle = widest + metrics.horizontalAdvance(QChar(0x4E2D)) > room ? -45 : 0;
-    if (x->labelsAngle() != angle)
-        x->setLabelsAngle(angle);
+    const bool aslant = widest + metrics.horizontalAdvance(QChar(0x4E2D)) > room;
+    if (x->labelsAngle() != (aslant ? -45 : 0))
+        x->setLabelsAngle(aslant ? -45 : 0);
+    // The chart would still cut an aslant title to the width under its bar, though titles at
+    // 45 degrees only meet when the bars are far narrower than the text is high.
+    x->setTruncateLabels(!aslant);
 }
 
 QStringList TChartFrm::DrawnLabels() const

@@ -167,6 +167,9 @@ void TestCharts::barChartOfCountsReadsWell()
     QCOMPARE(x->labelsAngle(), 0);
     dlg.btnRedraw->click();
     QTRY_VERIFY(x->labelsAngle() != 0);
+    // Aslant, each title is shown whole.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!x->labelsTruncated());
 }
 
 void TestCharts::selectAllAndInvertDoWhatTheySay()
