@@ -45,7 +45,7 @@ public:
         if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
             return QString();
         static const std::pair<const char *, const char *> kinds[] = {
-            {"Folder", "文件夹"}, {"File", "文件"},       {"Drive", "驱动器"},
+            {"Folder", "文件夹"},     {"File", "文件"},    {"Drive", "驱动器"},
             {"Shortcut", "快捷方式"}, {"Unknown", "未知"},
         };
         for (const auto &[english, chinese] : kinds)

@@ -16,10 +16,10 @@
 #include <QPieSeries>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QValueAxis>
-#include <QSet>
 #include <QtTest>
 #include <cmath>
 
