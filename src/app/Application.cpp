@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <memory>
+#include <utility>
 
 namespace {
 void showUnexpected(const QString &message, const QString &className)
@@ -30,6 +31,30 @@ void showUnexpected(const QString &message, const QString &className)
         qWarning("the error report could not be opened");
     }
 }
+
+// The kinds the file chooser shows in its type column: Qt's Chinese catalogue has none of them, so
+// every folder would read "Folder".
+class TFileKindTranslator : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        static const std::pair<const char *, const char *> kinds[] = {
+            {"Folder", "文件夹"},     {"File", "文件"},    {"Drive", "驱动器"},
+            {"Shortcut", "快捷方式"}, {"Unknown", "未知"},
+        };
+        for (const auto &[english, chinese] : kinds)
+            if (qstrcmp(sourceText, english) == 0)
+                return QString::fromUtf8(chinese);
+        return QString();
+    }
+};
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv)
@@ -52,6 +77,7 @@ bool TApplication::InstallChinese(QCoreApplication &app)
         translator.release();
     if (!installed)
         qWarning("Qt's Chinese translation is not installed (%s)", qPrintable(dir));
+    QCoreApplication::installTranslator(new TFileKindTranslator(&app));
     return installed;
 }
 

@@ -10,7 +10,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
@@ -75,8 +74,6 @@ TChartFrm::TChartFrm(const QString &title, const QList<TChartData> &items, QWidg
         .attachTo(this);
     static_cast<QBoxLayout *>(layout())->setStretch(1, 1);
 
-    // Opening the item panel narrows the chart: the bar titles are fitted again.
-    ChartView->installEventFilter(this);
     connect(cbxType, &QComboBox::currentIndexChanged, this, [this] { Draw(); });
     connect(btnRedraw, &QPushButton::clicked, this, &TChartFrm::ShowItemPanel);
     connect(btnSelectAll, &QPushButton::clicked, this, &TChartFrm::SelectAll);
@@ -210,7 +207,9 @@ void TChartFrm::Draw()
         chart = MakePieChart(m_title, slices);
     }
     SetViewChart(ChartView, chart);
-    fitBarLabels();
+    // The plot area changes whenever the chart is laid out again (the window resized, the item
+    // panel opened): only then is the room under each bar known.
+    connect(chart, &QChart::plotAreaChanged, this, &TChartFrm::fitBarLabels);
 }
 
 void TChartFrm::fitBarLabels()
@@ -219,22 +218,20 @@ void TChartFrm::fitBarLabels()
     const QList<QAbstractAxis *> axes =
         chart ? chart->axes(Qt::Horizontal) : QList<QAbstractAxis *>();
     auto *x = axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(axes.first());
-    if (!x)
+    if (!x || x->count() == 0 || chart->plotArea().isEmpty())
         return;
     const QFontMetrics metrics(x->labelsFont());
     int widest = 0;
     for (const QString &label : x->categories())
         widest = qMax(widest, metrics.horizontalAdvance(label));
-    // Room per bar: the view less the value axis and the margins, shared by the bars.
-    const int room = (ChartView->width() - 90) / int(qMax<qsizetype>(1, x->count()));
-    x->setLabelsAngle(widest + metrics.averageCharWidth() > room ? -45 : 0);
-}
-
-bool TChartFrm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ChartView && event->type() == QEvent::Resize)
-        fitBarLabels();
-    return TaFrm::eventFilter(watched, event);
+    // Chinese titles side by side read as one line unless a full-width character separates them.
+    const qreal room = chart->plotArea().width() / qreal(x->count());
+    const bool aslant = widest + metrics.horizontalAdvance(QChar(0x4E2D)) > room;
+    if (x->labelsAngle() != (aslant ? -45 : 0))
+        x->setLabelsAngle(aslant ? -45 : 0);
+    // The chart would still cut an aslant title to the width under its bar, though titles at
+    // 45 degrees only meet when the bars are far narrower than the text is high.
+    x->setTruncateLabels(!aslant);
 }
 
 QStringList TChartFrm::DrawnLabels() const

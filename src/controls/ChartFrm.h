@@ -61,9 +61,6 @@ public:
     QPushButton *btnDraw;
     QChartView *ChartView;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // Turns the bar titles aslant when they do not fit side by side under the bars.
     void fitBarLabels();

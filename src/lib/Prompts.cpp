@@ -2,16 +2,62 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLocale>
 
 namespace {
+// Qt's file chooser writes sizes and modified times in the desktop session's locale; the program
+// speaks Chinese whatever the session's is.
+class TFileDetailsInProgramLocale : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1: // size; folders have none
+            if (!files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
+            break;
+        case 3: // date modified
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        default: break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+QString chooseFile(const QString &title, const QString &dir, const QString &filter,
+                   QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+{
+    QFileDialog dialog(TPrompts::ActiveParent(), title, dir, filter);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    UseProgramLocale(dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
 std::unique_ptr<TPrompts> &current()
 {
     static std::unique_ptr<TPrompts> prompts = std::make_unique<TWidgetPrompts>();
     return prompts;
 }
 } // namespace
+
+void UseProgramLocale(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new TFileDetailsInProgramLocale(&dialog));
+}
 
 TPrompts &Prompts()
 {
@@ -68,18 +114,18 @@ bool TWidgetPrompts::InputText(const QString &title, const QString &label, QStri
 QString TWidgetPrompts::OpenFileName(const QString &title, const QString &dir,
                                      const QString &filter)
 {
-    return QFileDialog::getOpenFileName(ActiveParent(), title, dir, filter);
+    return chooseFile(title, dir, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
 }
 
 QString TWidgetPrompts::SaveFileName(const QString &title, const QString &dir,
                                      const QString &filter)
 {
-    return QFileDialog::getSaveFileName(ActiveParent(), title, dir, filter);
+    return chooseFile(title, dir, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }
 
 QString TWidgetPrompts::DirectoryName(const QString &title, const QString &dir)
 {
-    return QFileDialog::getExistingDirectory(ActiveParent(), title, dir);
+    return chooseFile(title, dir, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen);
 }
 
 QStringList TScriptedPrompts::texts() const

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QFileDialog;
 class QWidget;
 
 enum class TPromptKind { Information, Warning, Error, Question };
@@ -42,6 +43,10 @@ public:
 
 // The service in use; the widget-based one unless a test installed another.
 TPrompts &Prompts();
+// Makes the file chooser write sizes and modified times in the program's locale rather than the
+// desktop session's.
+void UseProgramLocale(QFileDialog &dialog);
+
 // Installs a service (null restores the widget-based one); returns the previous one.
 std::unique_ptr<TPrompts> SetPrompts(std::unique_ptr<TPrompts> prompts);
 

@@ -13,7 +13,11 @@
 #include "Startup.h"
 #include "TestOperator.h"
 
+#include <QAbstractFileIconProvider>
+#include <QAbstractProxyModel>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -164,6 +168,32 @@ private Q_SLOTS:
         QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
         QVERIFY(box.button(QDialogButtonBox::Yes)->text().startsWith(QStringLiteral("是")));
         QVERIFY(box.button(QDialogButtonBox::No)->text().startsWith(QStringLiteral("否")));
+        // The file chooser's type column, which Qt's own catalogue leaves in English.
+        QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())),
+                 QStringLiteral("文件夹"));
+    }
+
+    void fileChooserWritesDatesAndSizesTheChineseWay()
+    {
+        // Whatever the desktop session's locale (these tests run in C.UTF-8 or none).
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("设备清单.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2048, 'x'));
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(14, 20)),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+
+        QFileDialog dialog(nullptr, QStringLiteral("导出"), dir.path());
+        UseProgramLocale(dialog);
+        auto *shown = qobject_cast<QAbstractProxyModel *>(dialog.proxyModel());
+        auto *files = dialog.findChild<QFileSystemModel *>();
+        QVERIFY(shown && files);
+        const QModelIndex row = shown->mapFromSource(files->index(file.fileName()));
+        QVERIFY(row.isValid());
+        // The details arrive from the chooser's background reader.
+        QTRY_COMPARE(row.siblingAtColumn(3).data().toString(), QStringLiteral("2026/3/5 14:20"));
     }
 
     void exceptionHandler_data()

@@ -288,14 +288,18 @@ void TestSystemForms::refusedPasswordReturnsToTheCurrentPasswordAlonePainted()
     addOperator(QStringLiteral("wang"), QStringLiteral("old"), QString());
     loginAs(QStringLiteral("wang"));
     int shows = 0;
-    QWidget *focusedOnShow[2] = {};
+    // Names only: the dialog and its fields are gone once Execute returns.
+    QString focusedOnShow[2];
     QStringList painted[2];
     prompts->onEveryDialog<TPasswordChangerFrm>([&](TPasswordChangerFrm &d) {
         d.show();
         if (!QTest::qWaitForWindowActive(&d))
             return int(QDialog::Rejected);
         const int n = shows++;
-        focusedOnShow[n] = QApplication::focusWidget();
+        if (n >= 2)
+            return int(QDialog::Rejected);
+        if (QWidget *focused = QApplication::focusWidget())
+            focusedOnShow[n] = focused->objectName();
         for (TdzEdit *e : {d.edtPrePassword1, d.edtNewPassword1, d.edtNewPassword2})
             if (e->palette().color(QPalette::Base) == FocusPaint::Aqua)
                 painted[n] << e->objectName();
@@ -310,8 +314,7 @@ void TestSystemForms::refusedPasswordReturnsToTheCurrentPasswordAlonePainted()
     QCOMPARE(shows, 2);
     QCOMPARE(prompts->shown[0].text, QStringLiteral("\r\n当前密码验证失败,请确认并重新输入.\t"));
     for (int n = 0; n < 2; ++n) {
-        QVERIFY(focusedOnShow[n]);
-        QCOMPARE(focusedOnShow[n]->objectName(), QStringLiteral("edtPrePassword1"));
+        QCOMPARE(focusedOnShow[n], QStringLiteral("edtPrePassword1"));
         QCOMPARE(painted[n], QStringList{QStringLiteral("edtPrePassword1")});
     }
 }

@@ -16,10 +16,10 @@
 #include <QPieSeries>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QValueAxis>
-#include <QSet>
 #include <QtTest>
 #include <cmath>
 
@@ -134,7 +134,7 @@ void TestCharts::barChartOfCountsReadsWell()
 {
     QList<TChartData> many;
     for (int i = 0; i < 9; ++i)
-        many.append({QStringLiteral("第%1车间设备").arg(i + 1), double(i % 4 + 1), true});
+        many.append({QStringLiteral("第%1车间数控设备").arg(i + 1), double(i % 4 + 1), true});
     TChartFrm dlg(QStringLiteral("部门"), many);
     dlg.resize(1100, 600);
     dlg.show();
@@ -163,9 +163,13 @@ void TestCharts::barChartOfCountsReadsWell()
     // The item panel narrows the chart: the titles under the bars turn aslant to stay readable.
     auto *x = qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
     QVERIFY(x);
+    QTRY_VERIFY(!chart->plotArea().isEmpty());
     QCOMPARE(x->labelsAngle(), 0);
     dlg.btnRedraw->click();
     QTRY_VERIFY(x->labelsAngle() != 0);
+    // Aslant, each title is shown whole.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!x->labelsTruncated());
 }
 
 void TestCharts::selectAllAndInvertDoWhatTheySay()
