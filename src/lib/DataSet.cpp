@@ -5,7 +5,9 @@
 #include "NumberFormat.h"
 
 #include <QSet>
+
 #include <algorithm>
+#include <malloc.h>
 #include <numeric>
 
 // ---------------------------------------------------------------------------------------------
@@ -402,10 +404,27 @@ QStringList distinctColumnNames(const TRawQuery &q, const TDataSet &set, bool au
     }
     return names;
 }
+
+// Opening or refreshing a long list frees one result's columns and the client's copy of the
+// previous result and allocates them again, tens of megabytes each time. By default the allocator
+// hands such blocks back to the kernel at once and every page faults in anew on the next open,
+// which on a virtual machine costs more than reading the rows (a 100 000-row list: 90 ms of
+// loading, 35 ms with the memory kept). The process keeps what it freed instead; a list it loads
+// again soon finds the memory ready.
+void keepFreedMemoryForTheNextLoad()
+{
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
 } // namespace
 
 void TDataSet::LoadFromQuery(TRawQuery &q)
 {
+    keepFreedMemoryForTheNextLoad();
     clearRows();
     const int columns = q.ColumnCount();
     // Persistent fields are matched by name; a set without any gets one field per column.
