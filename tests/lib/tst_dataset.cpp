@@ -10,6 +10,8 @@
 #include <QAbstractItemModelTester>
 #include <QtTest>
 
+PD_DB_TEST
+
 namespace {
 // Code, Name, Qty, BillDate, Flag over six rows.
 std::unique_ptr<TDataSet> makeSet()
