@@ -1,7 +1,7 @@
 #pragma once
-// What the benches share: best-of timing, the result line with its limits, the sample names of
-// the generated equipment lists, and the connection to a PostgreSQL cluster named by libpq
-// settings ("host=127.0.0.1 port=5432 user=postgres").
+// What the benches share: floor comparisons round by round, the result line with its limits, the
+// sample names of the generated equipment lists, and the connection to a PostgreSQL cluster named
+// by libpq settings ("host=127.0.0.1 port=5432 user=postgres").
 
 #include "DBConfig.h"
 #include "PgSettings.h"
@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Bench {
 
@@ -23,7 +25,8 @@ inline constexpr const char *EquipmentNames[] = {"数控车床",   "立式铣床
 inline constexpr const char *StatusNames[] = {"在用", "备用", "封存", "维修", "闲置",
                                               "报废", "租出", "调拨", "待修", "停用"};
 
-// The best time in ms of several runs of f, each after an untimed setup.
+// The best time in ms of several runs of f, each after an untimed setup. For a time with no
+// floor to compare it with (a first screen painted, a scroll).
 template<typename S, typename F> double Best(int runs, S setup, F f)
 {
     double bestMs = 1e300;
@@ -43,27 +46,98 @@ template<typename F> double Best(int runs, F f)
         runs, [] {}, f);
 }
 
-// The best time in ms of several runs of f, with what f returned in that run (a part of its time
-// measured inside, say), so both numbers describe the same run.
-template<typename F> std::pair<double, double> BestWith(int runs, F f)
+// A measured side against its floor, round by round. The sides alternate inside every round (and
+// which goes first alternates between rounds), so a slow spell of the shared machine lands on
+// both; the verdict is the median of the per-round ratios, never a best of one side against a
+// best of the other, which a single lucky or unlucky run can turn around.
+struct TComparison
 {
-    std::pair<double, double> best{1e300, 0};
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const double inner = f();
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        if (ms < best.first)
-            best = {ms, inner};
+    std::vector<double> valueMs, floorMs, innerMs; // per round
+    std::vector<double> ratios;
+
+    static double Median(std::vector<double> v)
+    {
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
-    return best;
+    double MedianRatio() const { return Median(ratios); }
+    double MinRatio() const
+    {
+        return ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end());
+    }
+    double MaxRatio() const
+    {
+        return ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
+    }
+    double MedianValueMs() const { return Median(valueMs); }
+    double MedianFloorMs() const { return Median(floorMs); }
+    // What the measured side reported of its own time (a part measured inside), median.
+    double MedianInnerMs() const { return Median(innerMs); }
+    // The first round alone: the first use in the process, before anything is warm.
+    double FirstRatio() const { return ratios.empty() ? 0 : ratios.front(); }
+};
+
+namespace Detail {
+template<typename F> double TimeMs(F &f, std::vector<double> *inner)
+{
+    QElapsedTimer t;
+    t.start();
+    if constexpr (std::is_void_v<decltype(f())>) {
+        f();
+    } else {
+        const double in = f();
+        inner->push_back(in);
+    }
+    return double(t.nsecsElapsed()) / 1e6;
+}
+} // namespace Detail
+
+// rounds rounds of: floor and value, each after its own untimed setup. value may return a part of
+// its time measured inside (kept per round, so it describes the same runs).
+template<typename FS, typename F, typename VS, typename V>
+TComparison Compare(int rounds, FS floorSetup, F floor, VS valueSetup, V value)
+{
+    TComparison c;
+    for (int r = 0; r < rounds; ++r) {
+        double f = 0, v = 0;
+        const auto runFloor = [&] {
+            floorSetup();
+            f = Detail::TimeMs(floor, nullptr);
+        };
+        const auto runValue = [&] {
+            valueSetup();
+            v = Detail::TimeMs(value, &c.innerMs);
+        };
+        if (r % 2 == 0) {
+            runFloor();
+            runValue();
+        } else {
+            runValue();
+            runFloor();
+        }
+        c.floorMs.push_back(f);
+        c.valueMs.push_back(v);
+        c.ratios.push_back(f > 0 ? v / f : 0);
+    }
+    return c;
 }
 
-// Prints one result against its floor; 1 when it is over a limit (a ratio or a time; 0: none).
-inline int Report(const char *what, double value, double floor, double limitRatio,
-                  double limitMs = 0)
+template<typename F, typename V> TComparison Compare(int rounds, F floor, V value)
 {
-    const double ratio = floor > 0 ? value / floor : 0;
+    const auto none = [] {
+    };
+    return Compare(rounds, none, floor, none, value);
+}
+
+// Prints one comparison: median times, the median ratio with the spread of the rounds; 1 when the
+// median ratio is over limitRatio or the median time over limitMs (0: no such limit).
+inline int Report(const char *what, const TComparison &c, double limitRatio, double limitMs = 0)
+{
+    const double ratio = c.MedianRatio();
+    const double value = c.MedianValueMs();
     bool ok = limitRatio <= 0 || ratio <= limitRatio;
     if (limitMs > 0 && value > limitMs)
         ok = false;
@@ -75,8 +149,20 @@ inline int Report(const char *what, double value, double floor, double limitRati
     const QString limit = limits.isEmpty()
                               ? QStringLiteral("no limit")
                               : QStringLiteral("limit ") + limits.join(QStringLiteral(", "));
-    std::printf("%-46s %9.1f ms  floor %8.1f ms  ratio %5.2f  (%s)  %s\n", what, value, floor,
-                ratio, qPrintable(limit), ok ? "ok" : "OVER");
+    std::printf("%-46s %9.1f ms  floor %8.1f ms  ratio %5.2f (min %4.2f max %4.2f, %zu rounds)  "
+                "(%s)  %s\n",
+                what, value, c.MedianFloorMs(), ratio, c.MinRatio(), c.MaxRatio(), c.ratios.size(),
+                qPrintable(limit), ok ? "ok" : "OVER");
+    return ok ? 0 : 1;
+}
+
+// Prints one time without a floor; 1 when it is over limitMs (0: no limit).
+inline int ReportTime(const char *what, double ms, double limitMs)
+{
+    const bool ok = limitMs <= 0 || ms <= limitMs;
+    const QString limit =
+        limitMs > 0 ? QStringLiteral("limit %1 ms").arg(limitMs) : QStringLiteral("no limit");
+    std::printf("%-46s %9.1f ms  (%s)  %s\n", what, ms, qPrintable(limit), ok ? "ok" : "OVER");
     return ok ? 0 : 1;
 }
 

@@ -105,17 +105,17 @@ int main(int argc, char **argv)
     const QString sql = QString::fromLatin1(listSql);
     int failures = 0;
 
-    // Floor 1: the engine's own client steps every row and touches every value.
-    const double rawMs = Bench::Best(3, [&] {
+    // Floor 1: the engine's own client steps every row and touches every value. Floor 2: Qt SQL's
+    // forward-only query reading every value.
+    const auto raw = [&] {
         auto q = db.CreateCommand(sql);
         q->Exec();
         volatile size_t sink = 0;
         while (q->Next())
             for (int c = 0; c < 10; ++c)
                 sink = sink + q->Text(c).size();
-    });
-    // Floor 2: Qt SQL's forward-only query reading every value.
-    const double qtMs = Bench::Best(3, [&] {
+    };
+    const auto qt = [&] {
         QSqlQuery q(db.Handle());
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -124,11 +124,16 @@ int main(int argc, char **argv)
         while (q.next())
             for (int c = 0; c < 10; ++c)
                 sink = sink + q.value(c).isValid();
-    });
+    };
     TQuerySet set;
-    const double openMs = Bench::Best(3, [&] { set.OpenSql(sql); });
-    failures += Bench::Report("open TQuerySet vs stepping with the raw client", openMs, rawMs, 1.5);
-    Bench::Report("open TQuerySet vs Qt SQL forward-only query", openMs, qtMs, 0);
+    const auto open = [&] {
+        set.OpenSql(sql);
+    };
+    // The first round holds the first open in the process (field set-up, first-use costs).
+    const Bench::TComparison vsRaw = Bench::Compare(9, raw, open);
+    failures += Bench::Report("open TQuerySet vs stepping with the raw client", vsRaw, 1.5);
+    std::printf("%-46s ratio %5.2f\n", "  the first open in the process", vsRaw.FirstRatio());
+    Bench::Report("open TQuerySet vs Qt SQL forward-only query", Bench::Compare(5, qt, open), 0);
 
     // Memory against the size of the rows' text.
     TDataSet *ds = set.DataSet();
@@ -147,30 +152,32 @@ int main(int argc, char **argv)
     TField *name = ds->FieldByName(QStringLiteral("EqiName"));
     for (int r = 0; r < ds->RecordCount(); ++r)
         plain.emplace_back(name->DisplayTextAt(r).toUtf8(), r);
-    const double vecSortMs = Bench::Best(3, [&] {
-        auto copy = plain;
-        std::stable_sort(copy.begin(), copy.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-    });
-    const double sortMs = Bench::Best(3, [&] {
-        ds->SetSort(QString());
-        ds->SetSort(QStringLiteral("EqiName"));
-    });
-    failures +=
-        Bench::Report("sort by a text column vs a plain vector", sortMs, vecSortMs, 3.0, 300);
+    const Bench::TComparison sort = Bench::Compare(
+        5,
+        [&] {
+            auto copy = plain;
+            std::stable_sort(copy.begin(), copy.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+        },
+        [&] {
+            ds->SetSort(QString());
+            ds->SetSort(QStringLiteral("EqiName"));
+        });
+    failures += Bench::Report("sort by a text column vs a plain vector", sort, 3.0, 300);
     const QByteArray needle = QStringLiteral("车床").toUtf8();
-    const double vecFilterMs = Bench::Best(3, [&] {
-        volatile int n = 0;
-        for (const auto &p : plain)
-            n = n + (p.first.contains(needle) ? 1 : 0);
-    });
-    const double filterMs = Bench::Best(3, [&] {
-        ds->SetFiltered(false);
-        ds->SetFilter(QStringLiteral("EqiName like '%车床%' and Price >= 0"));
-        ds->SetFiltered(true);
-    });
-    failures += Bench::Report("filter (contains + number) vs a plain vector", filterMs, vecFilterMs,
-                              0, 300);
+    const Bench::TComparison filter = Bench::Compare(
+        5,
+        [&] {
+            volatile int n = 0;
+            for (const auto &p : plain)
+                n = n + (p.first.contains(needle) ? 1 : 0);
+        },
+        [&] {
+            ds->SetFiltered(false);
+            ds->SetFilter(QStringLiteral("EqiName like '%车床%' and Price >= 0"));
+            ds->SetFiltered(true);
+        });
+    failures += Bench::Report("filter (contains + number) vs a plain vector", filter, 0, 300);
     std::printf("filtered rows: %d\n", ds->RecordCount());
 
     for (const char *t : {"bq_equipments", "bq_department", "bq_status"})

@@ -99,7 +99,7 @@ int main(int argc, char **argv)
         grid.show();
         settle(grid);
     });
-    failures += Bench::Report("show the grid (first screen painted)", showMs, 0, 0, 300);
+    failures += Bench::ReportTime("show the grid (first screen painted)", showMs, 300);
 
     // The same values in plain vectors.
     const int name = grid.ColumnOfField(QStringLiteral("EqiName"));
@@ -117,47 +117,48 @@ int main(int argc, char **argv)
     // Sorting from the column title and filtering from the search box: the grid's own work (the
     // set sorts or filters, the view resets and finds the current record again) against the floor,
     // and the same with the screen repainted against the time limit.
-    const double vecSortMs = Bench::Best(5, [&] {
+    const auto none = [] {
+    };
+    const auto vecSort = [&] {
         auto copy = plain;
         std::stable_sort(copy.begin(), copy.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
-    });
+    };
     const auto unsorted = [&] {
         ds.SetSort(QString());
         settle(grid);
     };
-    const double sortMs = Bench::Best(5, unsorted, [&] { grid.TitleClick(name, false); });
-    const double sortPaintMs = Bench::Best(5, unsorted, [&] {
+    const auto sort =
+        Bench::Compare(5, none, vecSort, unsorted, [&] { grid.TitleClick(name, false); });
+    const auto sortPaint = Bench::Compare(5, none, vecSort, unsorted, [&] {
         grid.TitleClick(name, false);
         settle(grid);
     });
-    failures +=
-        Bench::Report("title-click sort by a text column vs vector", sortMs, vecSortMs, 3.0, 300);
-    failures += Bench::Report("  the same, screen repainted", sortPaintMs, vecSortMs, 0, 300);
+    failures += Bench::Report("title-click sort by a text column vs vector", sort, 3.0, 300);
+    failures += Bench::Report("  the same, screen repainted", sortPaint, 0, 300);
     ds.SetSort(QString());
 
     const QByteArray needle = QStringLiteral("车床").toUtf8();
-    const double vecFilterMs = Bench::Best(5, [&] {
+    const auto vecFilter = [&] {
         volatile int n = 0;
         for (const auto &row : texts)
             n = n + (std::any_of(row.begin(), row.end(),
                                  [&](const QByteArray &t) { return t.contains(needle); })
                          ? 1
                          : 0);
-    });
+    };
     const auto unfiltered = [&] {
         grid.FilterByKeyword(QString());
         settle(grid);
     };
-    const double filterMs =
-        Bench::Best(5, unfiltered, [&] { grid.FilterByKeyword(QStringLiteral("车床")); });
-    const double filterPaintMs = Bench::Best(5, unfiltered, [&] {
+    const auto filter = Bench::Compare(5, none, vecFilter, unfiltered,
+                                       [&] { grid.FilterByKeyword(QStringLiteral("车床")); });
+    const auto filterPaint = Bench::Compare(5, none, vecFilter, unfiltered, [&] {
         grid.FilterByKeyword(QStringLiteral("车床"));
         settle(grid);
     });
-    failures += Bench::Report("keyword filter over 6 text fields vs vector", filterMs, vecFilterMs,
-                              3.0, 300);
-    failures += Bench::Report("  the same, screen repainted", filterPaintMs, vecFilterMs, 0, 300);
+    failures += Bench::Report("keyword filter over 6 text fields vs vector", filter, 3.0, 300);
+    failures += Bench::Report("  the same, screen repainted", filterPaint, 0, 300);
     std::printf("filtered rows: %d\n", ds.RecordCount());
     grid.FilterByKeyword(QString());
     settle(grid);

@@ -90,7 +90,8 @@ int main(int argc, char **argv)
 
     TPreparedReport prepared;
     const QString out = dir.filePath(QStringLiteral("report.pdf"));
-    const auto [reportMs, prepareMs] = Bench::BestWith(3, [&] {
+    // The floor paints the prepared pages of the previous round, so one run comes first.
+    const auto report = [&] {
         QElapsedTimer t;
         t.start();
         TReportEngine engine;
@@ -100,15 +101,19 @@ int main(int argc, char **argv)
         const double ms = double(t.nsecsElapsed()) / 1e6;
         ReportExport::ExportPdf(prepared, out);
         return ms;
-    });
-    const double floorMs =
-        Bench::Best(3, [&] { paintFloor(prepared, dir.filePath(QStringLiteral("floor.pdf"))); });
+    };
+    report();
+    const Bench::TComparison c = Bench::Compare(
+        3, [&] { paintFloor(prepared, dir.filePath(QStringLiteral("floor.pdf"))); }, report);
+    const double reportMs = c.MedianValueMs();
+    const double prepareMs = c.MedianInnerMs();
+    const double floorMs = c.MedianFloorMs();
 
     int texts = 0;
     for (const TPreparedPage &p : prepared.pages)
         for (const TPageItem &item : p.items)
             texts += std::holds_alternative<TTextItem>(item);
-    const double ratio = reportMs / floorMs;
+    const double ratio = c.MedianRatio();
     const bool timeOk = reportMs <= 5000;
     const bool ratioOk = ratio <= 3.0;
     std::printf("%d rows, %d pages, %d text lines, errors %d\n", rows, prepared.PageCount(), texts,
@@ -116,6 +121,8 @@ int main(int argc, char **argv)
     std::printf("%-40s %9.1f ms  (prepare %.1f ms)  limit 5000 ms  %s\n", "list template to PDF",
                 reportMs, prepareMs, timeOk ? "ok" : "TOO SLOW");
     std::printf("%-40s %9.1f ms\n", "same text lines painted straight", floorMs);
-    std::printf("%-40s %9.2f     limit 3.00x  %s\n", "ratio", ratio, ratioOk ? "ok" : "TOO SLOW");
+    std::printf("%-40s %9.2f     (min %.2f max %.2f, %zu rounds)  limit 3.00x  %s\n",
+                "ratio (median of rounds)", ratio, c.MinRatio(), c.MaxRatio(), c.ratios.size(),
+                ratioOk ? "ok" : "TOO SLOW");
     return timeOk && ratioOk ? 0 : 1;
 }

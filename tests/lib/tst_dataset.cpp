@@ -1,12 +1,16 @@
 // TDataSet and its model: cursor, edit states, sort, filter, locate, bookmarks, calculated
-// fields, and the model's view of it all.
+// fields, the model's view of it all, and loading a query's result on both engines.
 
 #include "DataSet.h"
 #include "DataSetModel.h"
+#include "QuerySet.h"
 #include "ReportFormat.h"
+#include "TestDb.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
+
+PD_DB_TEST
 
 namespace {
 // Code, Name, Qty, BillDate, Flag over six rows.
@@ -76,6 +80,7 @@ private Q_SLOTS:
     void emptyTableEndsAnEditAndSaysSo();
     void floatDisplayFormatsReadAsInPrintouts_data();
     void floatDisplayFormatsReadAsInPrintouts();
+    void repeatedColumnNamesKeepRowsAligned();
 };
 
 void TestDataSet::cursorWalksAndStops()
@@ -500,6 +505,60 @@ void TestDataSet::deleteAllOnEmptySetDoesNothing()
     while (ds.RecordCount() > 0)
         ds.Delete();
     QCOMPARE(removed.count(), 0);
+}
+
+// Two tables' Name columns in one result: each gets a field of its own (the later one Name_1, or
+// the next free suffix when the result has a Name_1 already), on the first open, on a reopen of
+// the same set, and into declared fields, which take the later column only under the suffixed name.
+void TestDataSet::repeatedColumnNamesKeepRowsAligned()
+{
+    PD_REQUIRE_ENGINE();
+    TTestDatabase test(false);
+    TDatabase &db = test.db();
+    db.Execute(QStringLiteral("create table pd_dept (Id integer primary key, Name varchar(20))"));
+    db.Execute(QStringLiteral("create table pd_unit (Id integer primary key, DeptId integer, "
+                              "Name varchar(20), Name_1 varchar(20))"));
+    db.Execute(QStringLiteral("insert into pd_dept values (1, '一车间'), (2, '二车间')"));
+    db.Execute(QStringLiteral(
+        "insert into pd_unit values (1, 2, '车床', 'A'), (2, 1, '铣床', null), (3, 2, null, 'C')"));
+    const QString from =
+        QStringLiteral(" from pd_unit u join pd_dept d on d.Id=u.DeptId order by u.Id");
+    const auto column = [](TDataSet &ds, const char *name) {
+        QStringList values;
+        TField *f = ds.FieldByName(QLatin1String(name));
+        for (int row = 0; row < ds.RecordCount(); ++row)
+            values << (f->IsNullAt(row) ? QStringLiteral("<null>") : f->ValueAt(row).toString());
+        return values;
+    };
+    const QStringList units{QStringLiteral("车床"), QStringLiteral("铣床"),
+                            QStringLiteral("<null>")};
+    const QStringList depts{QStringLiteral("二车间"), QStringLiteral("一车间"),
+                            QStringLiteral("二车间")};
+
+    TQuerySet set;
+    set.OpenSqlOrThrow(QStringLiteral("select u.Id, u.Name, d.Name, d.Id, u.Name_1") + from);
+    for (int pass = 0; pass < 2; ++pass) {
+        TDataSet &ds = *set.DataSet();
+        QStringList names;
+        for (TField *f : ds.Fields())
+            names << f->FieldName().toLower();
+        QCOMPARE(names, QStringList({"id", "name", "name_2", "id_1", "name_1"}));
+        QCOMPARE(column(ds, "Name"), units);
+        QCOMPARE(column(ds, "Name_2"), depts);
+        QCOMPARE(column(ds, "Id_1"), QStringList({"2", "1", "2"}));
+        QCOMPARE(column(ds, "Name_1"), QStringList({"A", "<null>", "C"}));
+        set.Refresh(); // the second pass loads into the fields the first one made
+    }
+
+    TQuerySet declared;
+    TDataSet &ds = *declared.DataSet();
+    ds.AddField(TFieldType::Integer, QStringLiteral("Id"));
+    ds.AddField(TFieldType::String, QStringLiteral("Name"), 20);
+    ds.AddField(TFieldType::String, QStringLiteral("Name_1"), 20);
+    declared.OpenSqlOrThrow(QStringLiteral("select u.Id, u.Name, d.Name") + from);
+    QCOMPARE(column(ds, "Name"), units);
+    QCOMPARE(column(ds, "Name_1"), depts);
+    QCOMPARE(column(ds, "Id"), QStringList({"1", "2", "3"}));
 }
 
 QTEST_MAIN(TestDataSet)

@@ -2,7 +2,8 @@
 // A fresh database per test on the engine the test run was started for: PLANTDESK_TEST_ENGINE
 // "sqlite" (a file in a temporary directory) or "pg" (a new database in the throw-away cluster
 // named by PLANTDESK_TEST_PG, "host=... port=... user=..."). The shared TDatabase is connected
-// to it; the database is dropped again when the guard ends.
+// to it; the database is dropped again when the guard ends. An installed database is a copy of
+// one installed once per test process; whatever the process made is dropped when it ends.
 
 #include "Database.h"
 
