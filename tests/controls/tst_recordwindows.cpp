@@ -32,6 +32,12 @@ private:
                            {DBParam(QStringLiteral("Id"), id)}).toString();
     }
     static TdzEdit *edit(QWidget &w, const char *name) { return w.findChild<TdzEdit *>(QLatin1String(name)); }
+    // Types the text as key presses (Chinese included, which QTest::keyClicks cannot).
+    static void type(QWidget *w, const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 
 private Q_SLOTS:
     void init();
@@ -122,14 +128,14 @@ void TestRecordWindows::loadingIsSilentTypingEdits()
     QCOMPARE(edit(editor, "edtDays1")->text(), QStringLiteral("51")); // 20 days back to 30 ahead
     QCOMPARE(edit(editor, "edtFund1")->text(), QStringLiteral("5,100.00"));
 
-    QTest::keyClicks(edit(editor, "edtLessee"), QStringLiteral("分公司"));
+    type(edit(editor, "edtLessee"), QStringLiteral("分公司"));
     QCOMPARE(editor.Mode(), TRecordEditFrm::Editing);
     QVERIFY(editor.btnOk1->isEnabled() && !editor.btnNew1->isEnabled());
     editor.CancelClick();
     QCOMPARE(editor.Mode(), TRecordEditFrm::Saved);
     QCOMPARE(edit(editor, "edtLessee")->text(), QStringLiteral("华北重工"));
 
-    QTest::keyClicks(edit(editor, "edtLessee"), QStringLiteral("分公司"));
+    type(edit(editor, "edtLessee"), QStringLiteral("分公司"));
     QVERIFY(editor.OkClick());
     QCOMPARE(stored(2, "Lessee"), QStringLiteral("华北重工分公司"));
     QCOMPARE(editor.Mode(), TRecordEditFrm::Saved);
@@ -158,7 +164,7 @@ void TestRecordWindows::closeQuestion()
     TRentEditFrm editor;
     editor.LoadRecord(1);
     editor.show();
-    QTest::keyClicks(edit(editor, "edtLessee"), QStringLiteral("X"));
+    type(edit(editor, "edtLessee"), QStringLiteral("X"));
     if (vanished)
         db().ExecSQL(QStringLiteral("delete from rents where Id=1"));
     prompts->answer(QMessageBox::StandardButton(answer));
@@ -206,7 +212,7 @@ void TestRecordWindows::listCountsShortcutsFindsAndOpensBoundEditors()
     QCOMPARE(list.ShortcutText(1), QStringLiteral("租赁中(2)"));
     QVERIFY(!list.btnNew1->isVisible()); // no equipment picker yet
 
-    edit(list, "edtLessee")->setText(QStringLiteral("东方"));
+    type(edit(list, "edtLessee"), QStringLiteral("东方"));
     QCOMPARE(list.Find(), 1);
     list.cbbOption1->setCurrentIndex(TRentWhere::AllReturned);
     QCOMPARE(list.Find(), 0);

@@ -40,6 +40,7 @@ TRentEditFrm::TRentEditFrm(QWidget *parent) : TRecordEditFrm(Rents::Workflow(), 
         .attachTo(Inputs());
     connect(b->DataSet(), &TDataSet::FieldChanged, this, [this] { showComputed(); });
     connect(b->DataSet(), &TDataSet::DataReset, this, [this] { showComputed(); });
+    connect(b->DataSet(), &TDataSet::StateChanged, this, [this] { showComputed(); });
     const TMain *main = TMain::Instance();
     btnNew1->setVisible(main && main->PickAsset);
     resize(620, 520);
@@ -68,7 +69,8 @@ QString TRentEditFrm::RentAmount(const TRecord &rental)
 
 void TRentEditFrm::showComputed()
 {
-    if (Buffer()->IsEmpty()) {
+    const TDataSet *ds = Buffer()->DataSet();
+    if (ds->RecordCount() == 0 && ds->State() != TDataSetState::Insert) {
         edtDays1->clear();
         edtFund1->clear();
         return;
