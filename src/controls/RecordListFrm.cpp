@@ -69,7 +69,9 @@ TRecordListFrm::TRecordListFrm(const TWorkflowDesc &desc, const TCriteriaDesc &c
     shortcutLayout->addStretch();
     m_shortcutRow->hide();
 
-    m_grid = new TdzGridcx(this, layoutId, m_set->DataSet());
+    // The list grid fills a host of its own (it lays itself out in its parent).
+    auto *gridHost = new QWidget(this);
+    m_grid = new TdzGridcx(gridHost, layoutId, m_set->DataSet());
     m_grid->setObjectName(QStringLiteral("Grid1"));
     connect(m_grid, &TCustomDzGrid::DblClick, this, [this] { OpenClick(); });
 
@@ -79,7 +81,7 @@ TRecordListFrm::TRecordListFrm(const TWorkflowDesc &desc, const TCriteriaDesc &c
     layout->addWidget(m_toolBar);
     layout->addWidget(panel);
     layout->addWidget(m_shortcutRow);
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(gridHost, 1);
     setWindowTitle(desc.name);
 }
 
