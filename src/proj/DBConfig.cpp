@@ -70,6 +70,9 @@ void TConfiger::read()
     if (providerIdx < ProviderPostgres || providerIdx > ProviderDip)
         providerIdx = ProviderSQLite;
     defaultCon = m_ini.ReadBool(DbSection, QStringLiteral("defaultCon"), true);
+    lockTimeout = m_ini.ReadInteger(DbSection, QStringLiteral("LockTimeout"), DefaultLockTimeout);
+    commandTimeout =
+        m_ini.ReadInteger(DbSection, QStringLiteral("CommandTimeout"), DefaultCommandTimeout);
     m_ini.EndUpdate();
 }
 
@@ -256,6 +259,7 @@ bool tryConnect(TConfiger &configer)
     if (configer.DipFailed())
         return false;
     TDatabase &db = TDatabase::Instance();
+    TDatabase::SetTimeouts(configer.lockTimeout, configer.commandTimeout);
     if (!db.Connect(connectionString))
         return false;
     // A database that opens but holds none of our tables (an empty file, another program's)

@@ -9,6 +9,8 @@
 //   jetfile (scrambled), jetUser, jetPw (scrambled)                    the chosen SQLite file
 //   dipUrl, dipUser                                                    the information service
 //   ConnStr (scrambled)  the connection string composed at the last save
+//   LockTimeout, CommandTimeout   seconds a statement waits for another workstation's lock and
+//                                 may run at all (read only; 15 and 300 when absent)
 // section [Login]: LastLoginId.
 //
 // A PostgreSQL connection string names only the server (Data Source); the port comes from the
@@ -84,6 +86,10 @@ public:
     QString dipUrl;
     QString dipUser;
     int providerIdx = ProviderSQLite;
+    static constexpr int DefaultLockTimeout = 15;
+    static constexpr int DefaultCommandTimeout = 300;
+    int lockTimeout = DefaultLockTimeout;
+    int commandTimeout = DefaultCommandTimeout;
     bool defaultCon = true;
 
 private:

@@ -537,6 +537,24 @@ private slots:
         QVERIFY(!QFile::exists(Paths::ConfigFile())); // written only when the user confirms
     }
 
+    void timeoutsComeFromTheConfigurationOrTheirDefaults()
+    {
+        TScriptedPromptsGuard prompts;
+        QVERIFY(ConnectDatabase([](TDBConfigFrm &d) { return scriptedCancel(d); }));
+        QCOMPARE(TDatabase::LockTimeout(), 15);
+        QCOMPARE(TDatabase::CommandTimeout(), 300);
+        TDatabase::Instance().SetConnected(false);
+        QDir().mkpath(QFileInfo(Paths::ConfigFile()).path());
+        QFile file(Paths::ConfigFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[db]\nproviderIdx=1\ndefaultCon=1\nLockTimeout=3\nCommandTimeout=60\n");
+        file.close();
+        QVERIFY(ConnectDatabase([](TDBConfigFrm &d) { return scriptedCancel(d); }));
+        QCOMPARE(TDatabase::LockTimeout(), 3);
+        QCOMPARE(TDatabase::CommandTimeout(), 60);
+        TDatabase::SetTimeouts(15, 300);
+    }
+
     void failedConnectionShowsTheErrorAndTheDialog_data()
     {
         QTest::addColumn<int>("providerIdx");
