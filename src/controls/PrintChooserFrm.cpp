@@ -104,15 +104,7 @@ void TPrintChooserFrm::ensureDefaultTemplate()
 {
     if (m_report.DataSets().isEmpty())
         return;
-    TDatabase &db = TDatabase::Instance();
-    if (db.Scalar(QStringLiteral("select 1 from report where GrpId=:GroupId"),
-                  {DBParam(QStringLiteral("GroupId"), m_groupId)})
-            .isValid())
-        return;
-    TTransaction transaction(db);
-    const int id = TRep::AddTemplate(QString::fromUtf16(DefaultTitle), m_groupId);
-    TRep::StoreDesign(id, m_report.AutoTemplate());
-    transaction.commit();
+    TRep::AddFirstTemplate(QString::fromUtf16(DefaultTitle), m_groupId, m_report.AutoTemplate());
 }
 
 void TPrintChooserFrm::Reload(int selectId)
@@ -186,14 +178,8 @@ void TPrintChooserFrm::NewTemplate()
     title = title.trimmed();
     if (title.isEmpty())
         return;
-    TDatabase &db = TDatabase::Instance();
-    TTransaction transaction(db);
-    const int id = TRep::AddTemplate(title, m_groupId);
     const TReportTemplate design = m_report.AutoTemplate();
-    if (!design.IsEmpty())
-        TRep::StoreDesign(id, design);
-    transaction.commit();
-    Reload(id);
+    Reload(TRep::AddTemplate(title, m_groupId, &design));
 }
 
 void TPrintChooserFrm::DeleteSelected()

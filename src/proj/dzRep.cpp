@@ -171,14 +171,32 @@ void TRep::Design(int id)
     run(*this);
 }
 
-int TRep::AddTemplate(const QString &title, int groupId)
+int TRep::AddTemplate(const QString &title, int groupId, const TReportTemplate *design)
 {
-    return TDatabase::Instance().InsertWithNewId(QStringLiteral("report"), [&](int id) {
-        return TDatabase::Instance().ExecSQL(
-            QStringLiteral("insert into report(Id,GrpId,Title)values(:Id,:GroupId,:Title)"),
-            {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("GroupId"), groupId),
-             DBParam(QStringLiteral("Title"), title)});
+    TDatabase &db = TDatabase::Instance();
+    TTransaction transaction(db);
+    const int id = db.InsertWithNewId(QStringLiteral("report"), [&](int newId) {
+        return db.ExecSQL(QStringLiteral("insert into report(Id,GrpId,Title)values(:Id,:GroupId,:Title)"),
+                          {DBParam(QStringLiteral("Id"), newId), DBParam(QStringLiteral("GroupId"), groupId),
+                           DBParam(QStringLiteral("Title"), title)});
     });
+    if (design && !design->IsEmpty())
+        writeDesign(id, *design);
+    transaction.commit();
+    return id;
+}
+
+int TRep::AddFirstTemplate(const QString &title, int groupId, const TReportTemplate &design)
+{
+    TDatabase &db = TDatabase::Instance();
+    TTransaction transaction(db);
+    if (db.Scalar(QStringLiteral("select 1 from report where GrpId=:GroupId"),
+                  {DBParam(QStringLiteral("GroupId"), groupId)})
+            .isValid())
+        return 0;
+    const int id = AddTemplate(title, groupId, &design);
+    transaction.commit();
+    return id;
 }
 
 void TRep::DeleteTemplate(int id)

@@ -92,8 +92,12 @@ public:
     // Loads the template and opens the designer modally. Throws when no designer is installed.
     virtual void Design(int id);
 
-    // Adds a template without design to the group with the next free id; returns the id.
-    static int AddTemplate(const QString &title, int groupId);
+    // Adds a template to the group with the next free id, with the design when one is given,
+    // in one transaction; returns the id.
+    static int AddTemplate(const QString &title, int groupId, const TReportTemplate *design = nullptr);
+    // The first template of a group that has none: the design under the title, in one
+    // transaction. Returns its id, or 0 when the group has templates already.
+    static int AddFirstTemplate(const QString &title, int groupId, const TReportTemplate &design);
     static void DeleteTemplate(int id);
     static void RenameTemplate(int id, const QString &title);
     // Stores a design for an existing template (used for automatic templates).
