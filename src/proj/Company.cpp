@@ -9,57 +9,77 @@ TCompany &TCompany::Instance()
     return company;
 }
 
+namespace {
+// The text columns and the members that hold them.
+struct TCompanyText
+{
+    const char *column;
+    const char16_t *caption;
+    int size;
+    QString TCompany::*member;
+};
+const TCompanyText companyTexts[] = {
+    {"CompanyName", u"企业名称", 100, &TCompany::CompanyName},
+    {"Manager", u"负责人", 30, &TCompany::Manager},
+    {"Tel", u"联系电话", 30, &TCompany::Tel},
+    {"Address", u"地址", 100, &TCompany::Address},
+    {"Zip", u"邮编", 10, &TCompany::Zip},
+    {"Fax", u"传真号码", 30, &TCompany::Fax},
+    {"Profile", u"公司简介", 0, &TCompany::Profile},
+};
+} // namespace
+
+const TTableDesc &TCompany::Table()
+{
+    static const TTableDesc desc = [] {
+        QList<TFieldDesc> fields{Fld(QStringLiteral("Id"), QString(), TFieldType::Integer)};
+        for (const TCompanyText &t : companyTexts)
+            fields << Fld(QLatin1String(t.column), QString::fromUtf16(t.caption),
+                          t.size > 0 ? TFieldType::String : TFieldType::Memo, t.size);
+        fields << Fld(QStringLiteral("Updated"), QString(), TFieldType::Boolean);
+        return TTableDesc(QStringLiteral("Company"), QString(), fields);
+    }();
+    return desc;
+}
+
+TRecord TCompany::ToRecord() const
+{
+    TRecord r(&Table());
+    r.SetId(Id);
+    for (const TCompanyText &t : companyTexts)
+        r.SetValue(QLatin1String(t.column), this->*t.member);
+    r.SetValue(QStringLiteral("Updated"), Updated);
+    return r;
+}
+
+void TCompany::FromRecord(const TRecord &record)
+{
+    Id = record.Id();
+    for (const TCompanyText &t : companyTexts)
+        this->*t.member = record.AsString(QLatin1String(t.column));
+    Updated = record.AsInteger(QStringLiteral("Updated")) != 0;
+}
+
 void TCompany::LoadCompany()
 {
     *this = TCompany();
-    auto q = TDatabase::Instance().CreateCommand(QStringLiteral("select * from Company"));
-    q->Exec();
-    if (!q->Next())
-        return;
-    for (int i = 0; i < q->ColumnCount(); ++i) {
-        const QString column = q->ColumnName(i).toLower();
-        const QString text = q->IsNull(i) ? QString() : q->Value(i).toString();
-        if (column == QLatin1String("id"))
-            Id = q->IsNull(i) ? 0 : int(q->Int(i));
-        else if (column == QLatin1String("companyname"))
-            CompanyName = text;
-        else if (column == QLatin1String("manager"))
-            Manager = text;
-        else if (column == QLatin1String("tel"))
-            Tel = text;
-        else if (column == QLatin1String("fax"))
-            Fax = text;
-        else if (column == QLatin1String("address"))
-            Address = text;
-        else if (column == QLatin1String("zip"))
-            Zip = text;
-        else if (column == QLatin1String("profile"))
-            Profile = text;
-        else if (column == QLatin1String("updated"))
-            Updated = !q->IsNull(i) && q->Int(i) != 0;
-    }
+    QStringList columns;
+    for (const TFieldDesc &f : Table().Fields())
+        columns << f.column;
+    const TRecord r = TRecord::Read(Table(),
+                                    QStringLiteral("select %1 from Company order by Id limit 1")
+                                        .arg(columns.join(QLatin1Char(','))),
+                                    {});
+    if (!r.Columns().isEmpty())
+        FromRecord(r);
 }
 
 void TCompany::SaveCompany()
 {
-    TDatabase::Instance().UpdateOrInsert(
-        QStringLiteral("update Company set CompanyName=:CompanyName,Manager=:Manager,Tel=:Tel,"
-                       "Fax=:Fax,Address=:Address,Zip=:Zip,Profile=:Profile,Updated=:Updated "
-                       "where Id=:Id"),
-        QStringLiteral("insert into Company(Id,CompanyName,Manager,Tel,Fax,Address,Zip,Profile,"
-                       "Updated)values(:Id,:CompanyName,:Manager,:Tel,:Fax,:Address,:Zip,:Profile,"
-                       ":Updated)"),
-        {
-            DBParam(QStringLiteral("CompanyName"), CompanyName),
-            DBParam(QStringLiteral("Manager"), Manager),
-            DBParam(QStringLiteral("Tel"), Tel),
-            DBParam(QStringLiteral("Fax"), Fax),
-            DBParam(QStringLiteral("Address"), Address),
-            DBParam(QStringLiteral("Zip"), Zip),
-            DBParam(QStringLiteral("Profile"), Profile),
-            DBParam(QStringLiteral("Updated"), Updated),
-            DBParam(QStringLiteral("Id"), Id),
-        });
+    TRecord r = ToRecord();
+    TTableWriter writer(Table());
+    if (!writer.Update(r))
+        Id = writer.Insert(r);
 }
 
 bool TCompany::CompanyKnown() const

@@ -1,6 +1,8 @@
 #pragma once
 // The company record (table Company, one row) that reports print in their headers.
 
+#include "FieldDesc.h"
+
 #include <QString>
 
 class TCompany
@@ -18,6 +20,11 @@ public:
 
     // The process-wide record, loaded after connecting.
     static TCompany &Instance();
+
+    // The table's columns, with the dialog's captions and sizes: the one place they are named.
+    static const TTableDesc &Table();
+    TRecord ToRecord() const;
+    void FromRecord(const TRecord &record);
 
     // Reads the first row; with none, the record is left empty.
     void LoadCompany();

@@ -48,6 +48,22 @@ PD_DB_TEST
 using dzProj::CurrentOperator;
 
 namespace {
+// Replaces an edit's text the way a user does: select all, then type (Chinese included).
+void retype(QWidget *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+} // namespace
+
+namespace {
 QString scalarText(const QString &sql)
 {
     return TDatabase::Instance().Scalar(sql).toString();
@@ -731,20 +747,20 @@ void TestSystemForms::companyDialogSavesAndReshowsAfterAFailedSave()
         if (shows == 1) {
             [&] {
                 QCOMPARE(d.windowTitle(), QStringLiteral("公司信息"));
-                QCOMPARE(d.CompanyName(), QStringLiteral("旧名"));
+                QCOMPARE(d.edtCompanyName1->text(), QStringLiteral("旧名"));
                 QVERIFY(d.OkBtn1->isEnabled());
             }();
-            d.SetCompanyName(QStringLiteral("东方机械制造厂"));
-            d.SetLawman(QStringLiteral("张三"));
-            d.SetProfile(QStringLiteral("第一行\n第二行"));
-            d.SetZip(QStringLiteral("1234567"));
+            retype(d.edtCompanyName1, QStringLiteral("东方机械制造厂"));
+            retype(d.edtLawman1, QStringLiteral("张三"));
+            retype(d.mmoProfile1, QStringLiteral("第一行\n第二行"));
+            retype(d.edtZip1, QStringLiteral("1234567"));
         } else {
             [&] {
                 // What was typed is still there.
-                QCOMPARE(d.CompanyName(), QStringLiteral("东方机械制造厂"));
-                QCOMPARE(d.Zip(), QStringLiteral("1234567"));
+                QCOMPARE(d.edtCompanyName1->text(), QStringLiteral("东方机械制造厂"));
+                QCOMPARE(d.edtZip1->text(), QStringLiteral("1234567"));
             }();
-            d.SetZip(QStringLiteral("100000"));
+            retype(d.edtZip1, QStringLiteral("100000"));
         }
         d.OkBtn1->click();
         return d.result();

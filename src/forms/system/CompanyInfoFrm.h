@@ -6,6 +6,7 @@
 #include <functional>
 
 class TCompany;
+class TRecordBuffer;
 class TdzEdit;
 class TdzMemo;
 
@@ -16,20 +17,8 @@ public:
     explicit TCompanyInfoFrm(QWidget *parent = nullptr);
     ~TCompanyInfoFrm() override;
 
-    QString CompanyName() const;
-    void SetCompanyName(const QString &v);
-    QString Lawman() const; // the company's Manager
-    void SetLawman(const QString &v);
-    QString Tel() const;
-    void SetTel(const QString &v);
-    QString Fax() const;
-    void SetFax(const QString &v);
-    QString Address() const;
-    void SetAddress(const QString &v);
-    QString Zip() const;
-    void SetZip(const QString &v);
-    QString Profile() const;
-    void SetProfile(const QString &v);
+    // The record the dialog shows; its controls are bound to the fields.
+    TRecordBuffer *Company;
 
     // Shows the company record (OK disabled when read-only) until it is saved or the dialog is
     // cancelled; a failed save is reported, the record re-read and the dialog shown again with
