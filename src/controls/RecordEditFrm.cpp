@@ -100,11 +100,13 @@ void TRecordEditFrm::LoadRecord(int id)
     if (record.Columns().isEmpty()) {
         m_id = 0;
         m_buffer->Clear();
+        LoadDetails(0);
         SetMode(Empty);
         return;
     }
     m_id = id;
     m_buffer->Load(record);
+    LoadDetails(id);
     SetMode(m_desc.audit && !record.IsNull(m_desc.audit->when) ? Audited : Saved);
 }
 
@@ -112,7 +114,14 @@ void TRecordEditFrm::LoadNew(const TRecord &record)
 {
     m_id = 0;
     m_buffer->Load(record);
+    LoadDetails(0);
     SetMode(Editing);
+}
+
+void TRecordEditFrm::DetailsChanged()
+{
+    if (m_mode == Saved)
+        SetMode(Editing);
 }
 
 void TRecordEditFrm::BindList(TDataSet *list, const QString &idField)
@@ -169,7 +178,7 @@ bool TRecordEditFrm::OkClick()
 {
     TRecord record = m_buffer->Record();
     try {
-        if (!Workflow().Save(record))
+        if (!Workflow().Save(record, DetailsToSave()))
             return false;
     } catch (const EUserError &e) {
         // A refusal the user can mend: the editor keeps what was typed.

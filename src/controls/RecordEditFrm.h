@@ -71,6 +71,12 @@ protected:
     // What a new record starts with (a picked equipment, today's dates); false cancels the new
     // record. The default is the workflow's blank record.
     virtual bool PrepareNew(TRecord &record);
+    // Details stored apart from the record (a bill's lines): shown with the record, 0 for none.
+    virtual void LoadDetails(int id) { Q_UNUSED(id); }
+    // The details saved with the record, in the same transaction; null for none.
+    virtual QList<TRecord> *DetailsToSave() { return nullptr; }
+    // Marks the record changed (a detail edited): the editor switches to editing.
+    void DetailsChanged();
     // Opens the "打开..." dialog of the module; empty when it has none (the command is hidden).
     virtual void OpenClick() {}
     virtual bool HasOpenDialog() const { return false; }
