@@ -7,6 +7,7 @@
 #include "KeyValue.h"
 #include "Options.h"
 #include "PickCombos.h"
+#include "dzLib.h"
 #include "Prompts.h"
 #include "Rights.h"
 #include "a.h"

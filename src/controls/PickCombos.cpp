@@ -1,4 +1,5 @@
 #include "PickCombos.h"
+#include "dzLib.h"
 
 #include "Options.h"
 #include "dzComboBox.h"
@@ -11,63 +12,6 @@ std::function<QStringList(int listNo)> Items = [](int listNo) {
 };
 std::function<bool(int listNo, QWidget *parent)> Edit;
 } // namespace PickListHooks
-
-QStringList CommaTextToList(const QString &text)
-{
-    QStringList items;
-    const int n = text.size();
-    int i = 0;
-    while (i < n) {
-        while (i < n && text.at(i).isSpace())
-            ++i;
-        if (i >= n)
-            break;
-        QString item;
-        if (text.at(i) == QLatin1Char('"')) {
-            ++i;
-            while (i < n) {
-                if (text.at(i) == QLatin1Char('"')) {
-                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                        item += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                item += text.at(i++);
-            }
-            while (i < n && text.at(i) != QLatin1Char(','))
-                ++i;
-        } else {
-            const int comma = text.indexOf(QLatin1Char(','), i);
-            const int end = comma < 0 ? n : comma;
-            item = text.mid(i, end - i).trimmed();
-            i = end;
-        }
-        items << item;
-        if (i < n && text.at(i) == QLatin1Char(','))
-            ++i;
-    }
-    return items;
-}
-
-QString ListToCommaText(const QStringList &items)
-{
-    QStringList parts;
-    for (const QString &item : items) {
-        const bool quote = item.isEmpty() || item.contains(QLatin1Char(',')) ||
-                           item.contains(QLatin1Char('"')) || item.trimmed() != item;
-        if (quote) {
-            QString q = item;
-            q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            parts << QLatin1Char('"') + q + QLatin1Char('"');
-        } else {
-            parts << item;
-        }
-    }
-    return parts.join(QLatin1Char(','));
-}
 
 namespace {
 void fill(TdzComboBox *combo, std::initializer_list<std::pair<int, const char16_t *>> items)

@@ -31,11 +31,6 @@ void FillPickList(TdzComboBox *combo, int listNo);
 // number and fills the combo again, keeping its text. False when cancelled or unavailable.
 bool EditPickList(TdzComboBox *combo, int listNo, QWidget *parent = nullptr);
 
-// The stored form of these lists: items separated by commas; an item holding a comma, a quote or
-// blanks at its ends is written in double quotes (quotes inside doubled).
-QStringList CommaTextToList(const QString &text);
-QString ListToCommaText(const QStringList &items);
-
 // Where the pick lists come from. Items reads the settings' option rows (TOptions) unless
 // replaced; Edit is installed by the module that owns the list-item editor.
 namespace PickListHooks {

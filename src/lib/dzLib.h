@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QStandardItem;
@@ -54,3 +55,8 @@ QVariant NewIntegerHolder(int value);
 
 // Text length in bytes of the legacy Chinese code page: every non-ASCII character counts as 2.
 int AnsiByteLength(const QString &text);
+
+// The stored form of short lists (the pick lists): items separated by commas; an item holding a
+// comma, a quote or blanks at its ends is written in double quotes (quotes inside doubled).
+QStringList CommaTextToList(const QString &text);
+QString ListToCommaText(const QStringList &items);

@@ -4,6 +4,7 @@
 
 #include "Errors.h"
 #include "PickCombos.h"
+#include "dzLib.h"
 #include "dzCtrls.h"
 
 #include <QCheckBox>
