@@ -115,6 +115,11 @@ void registerMovements(TMain &main)
     main.Register(QStringLiteral("OpenRentList"), [] {
         (new TRentListFrm(TaFrm::MainWindow()))->Show();
     });
+    main.RegisterNewFor(QStringLiteral("NewRentFor"), [](int assetId) {
+        auto *editor = new TRentEditFrm(TaFrm::MainWindow());
+        editor->NewFor(assetId);
+        editor->Show();
+    });
     // The editor on its own shows the latest rental, or nothing when there is none.
     main.Register(QStringLiteral("EditRent"), [] {
         auto *editor = new TRentEditFrm(TaFrm::MainWindow());

@@ -174,3 +174,20 @@ bool TMain::Open(const QString &operation)
     opener();
     return true;
 }
+
+void TMain::RegisterNewFor(const QString &operation, TNewFor opener)
+{
+    m_newFor.insert(operation, std::move(opener));
+}
+
+bool TMain::NewFor(const QString &operation, int assetId)
+{
+    const auto it = m_newFor.constFind(operation);
+    if (it == m_newFor.constEnd() || !*it)
+        return false;
+    if (const int right = DemandedRight(operation); right != NoRight)
+        dzProj::CurrentOperator().CheckRight(right);
+    const TNewFor opener = *it;
+    opener(assetId);
+    return true;
+}

@@ -88,6 +88,12 @@ public:
     // The repair-request editor on a request, or for -1 on its own first record.
     std::function<void(QWidget *owner, int id)> OpenRepairapp;
 
+    // A module's new record for a given equipment ("NewRentFor", "NewMoveFor", …): the editor opens
+    // on a new record of that equipment. False when the module has not registered it.
+    using TNewFor = std::function<void(int assetId)>;
+    void RegisterNewFor(const QString &operation, TNewFor opener);
+    bool NewFor(const QString &operation, int assetId);
+
     // Pickers a module fills: the chosen equipment's id, or 0 when the user cancelled. A command
     // that needs a picker nobody filled yet is not offered.
     std::function<int(QWidget *parent)> PickAsset;
@@ -97,4 +103,5 @@ public:
 private:
     QPointer<QMdiArea> m_workspace;
     QHash<QString, TOpener> m_openers;
+    QHash<QString, TNewFor> m_newFor;
 };

@@ -1,5 +1,9 @@
 // The record editor and list window bases, driven through the rentals module built on them.
 
+#include "Facade.h"
+#include "Modules.h"
+
+#include <QMdiArea>
 #include "Prompts.h"
 #include "RecordEditFrm.h"
 #include "Rents.h"
@@ -49,6 +53,7 @@ private Q_SLOTS:
     void closeQuestion();
     void navigatesTheTableOrTheBoundList();
     void listCountsShortcutsFindsAndOpensBoundEditors();
+    void newRentalForAGivenEquipmentThroughTheFacade();
 };
 
 void TestRecordWindows::init()
@@ -236,6 +241,27 @@ void TestRecordWindows::listCountsShortcutsFindsAndOpensBoundEditors()
     QCOMPARE(list.Rents()->RecordCount(), 1);
     QCOMPARE(editor->Mode(), TRecordEditFrm::Empty);
     editor->close();
+}
+
+void TestRecordWindows::newRentalForAGivenEquipmentThroughTheFacade()
+{
+    TScriptedPromptsGuard prompts;
+    TMain main;
+    RegisterModules(main);
+    QVERIFY(main.NewFor(QStringLiteral("NewRentFor"), 2));
+    TRentEditFrm *editor = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *e = qobject_cast<TRentEditFrm *>(w); e && e->isVisible())
+            editor = e;
+    QVERIFY(editor);
+    QCOMPARE(editor->Mode(), TRecordEditFrm::Editing);
+    QCOMPARE(edit(*editor, "edtAssetName")->text(), QStringLiteral("钻床"));
+    type(edit(*editor, "edtLessee"), QStringLiteral("北方建设"));
+    QVERIFY(editor->OkClick());
+    QCOMPARE(stored(4, "Lessee"), QStringLiteral("北方建设"));
+    QCOMPARE(stored(4, "AssetId"), QStringLiteral("2"));
+    editor->close();
+    QVERIFY(!main.NewFor(QStringLiteral("NewMoveFor"), 2)); // not a module yet
 }
 
 QTEST_MAIN(TestRecordWindows)

@@ -84,13 +84,25 @@ bool TRentEditFrm::PrepareNew(TRecord &record)
 {
     const TMain *main = TMain::Instance();
     const int assetId = main && main->PickAsset ? main->PickAsset(this) : 0;
-    if (assetId <= 0)
-        return false;
+    return assetId > 0 && fillNew(record, assetId);
+}
+
+void TRentEditFrm::NewFor(int assetId)
+{
+    TRecord record = Workflow().NewRecord();
+    if (fillNew(record, assetId))
+        LoadNew(record);
+}
+
+bool TRentEditFrm::fillNew(TRecord &record, int assetId)
+{
     const TRecord asset = TRecord::Read(Rents::Table(),
                                         QStringLiteral("select e.Id as AssetId, e.Code as AssetCode, "
                                                        "e.EqiName as AssetName, e.PartNo as AssetPartno "
                                                        "from equipments e where e.Id=:Id"),
                                         {DBParam(QStringLiteral("Id"), assetId)});
+    if (asset.Columns().isEmpty())
+        return false;
     for (const QString &c : asset.Columns())
         record.SetValue(c, asset.Value(c));
     const QDate today = QDate::currentDate();

@@ -17,6 +17,9 @@ public:
     static QString RentDays(const TRecord &rental);
     static QString RentAmount(const TRecord &rental);
 
+    // A new rental of the equipment, ready to be typed into.
+    void NewFor(int assetId);
+
     TdzEdit *edtDays1;  // 租赁天数
     TdzEdit *edtFund1;  // 租金
 
@@ -26,4 +29,7 @@ protected:
 
 private:
     void showComputed();
+    // The equipment's columns and today's dates on a new record; false when there is no such
+    // equipment.
+    static bool fillNew(TRecord &record, int assetId);
 };
