@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "Globals.h"
 #include "PrintChooserFrm.h"
+#include "RecordOpenFrm.h"
 #include "Prompts.h"
 #include "dzLib.h"
 
@@ -89,7 +90,7 @@ void TRecordEditFrm::updateCommands()
         action->setEnabled(Enabled(command, m_mode, audited));
     btnAudit1->setVisible(audited);
     btnAudit1->setText(m_mode == Audited ? QStringLiteral("反审核") : QStringLiteral("审核"));
-    btnOpen1->setVisible(HasOpenDialog());
+    btnOpen1->setVisible(bool(m_openDialog));
     btnPrint1->setVisible(m_desc.printRight > 0);
     m_inputs->setEnabled(Enabled(CmdInputs, m_mode, audited));
 }
@@ -210,6 +211,21 @@ void TRecordEditFrm::AuditClick()
     TRecord record = m_buffer->Record();
     if (Workflow().Toggle(TWorkflowStep::Audit, record))
         LoadRecord(m_id);
+}
+
+void TRecordEditFrm::SetOpenDialog(std::function<TRecordOpenFrm *()> factory)
+{
+    m_openDialog = std::move(factory);
+    updateCommands();
+}
+
+void TRecordEditFrm::OpenClick()
+{
+    std::unique_ptr<TRecordOpenFrm> dialog(m_openDialog ? m_openDialog() : nullptr);
+    if (!dialog || Prompts().Run(*dialog) != QDialog::Accepted)
+        return;
+    if (const int id = dialog->SelectedId(m_desc.table->IdColumn()); id > 0)
+        LoadRecord(id);
 }
 
 void TRecordEditFrm::PrintClick()

@@ -13,6 +13,7 @@
 #include "Workflow.h"
 
 #include <QPointer>
+#include <functional>
 
 class QAction;
 class QToolBar;
@@ -54,6 +55,8 @@ public:
     void DeleteClick();
     void AuditClick();
     void PrintClick();
+    // "打开": the chosen record is shown.
+    void OpenClick();
 
     bool CloseQuery() override;
 
@@ -77,9 +80,9 @@ protected:
     virtual QList<TRecord> *DetailsToSave() { return nullptr; }
     // Marks the record changed (a detail edited): the editor switches to editing.
     void DetailsChanged();
-    // Opens the "打开..." dialog of the module; empty when it has none (the command is hidden).
-    virtual void OpenClick() {}
-    virtual bool HasOpenDialog() const { return false; }
+    // The module's "打开..." dialog (a TRecordOpenFrm over its list set); without one the command
+    // is hidden.
+    void SetOpenDialog(std::function<class TRecordOpenFrm *()> factory);
 
     void SetMode(TMode mode);
 
@@ -94,5 +97,6 @@ private:
     TMode m_mode = Empty;
     int m_id = 0;
     QPointer<TDataSet> m_list;
+    std::function<TRecordOpenFrm *()> m_openDialog;
     QString m_listIdField;
 };

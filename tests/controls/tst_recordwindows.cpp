@@ -6,6 +6,8 @@
 #include <QMdiArea>
 #include "Prompts.h"
 #include "RecordEditFrm.h"
+#include "RecordOpenFrm.h"
+#include "dzDateTimePicker.h"
 #include "Rents.h"
 #include "TestDb.h"
 #include "TestOperator.h"
@@ -16,6 +18,7 @@
 #include "movements/RentListFrm.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QLabel>
 #include <QtTest>
 
@@ -54,6 +57,7 @@ private Q_SLOTS:
     void navigatesTheTableOrTheBoundList();
     void listCountsShortcutsFindsAndOpensBoundEditors();
     void newRentalForAGivenEquipmentThroughTheFacade();
+    void openDialogFindsByDateAndShowsTheChosenRecord();
 };
 
 void TestRecordWindows::init()
@@ -262,6 +266,31 @@ void TestRecordWindows::newRentalForAGivenEquipmentThroughTheFacade()
     QCOMPARE(stored(4, "AssetId"), QStringLiteral("2"));
     editor->close();
     QVERIFY(!main.NewFor(QStringLiteral("NewMoveFor"), 2)); // not a module yet
+}
+
+void TestRecordWindows::openDialogFindsByDateAndShowsTheChosenRecord()
+{
+    TScriptedPromptsGuard prompts;
+    db().ExecSQL(QStringLiteral("update rents set RentDate = :d where Id = 3"),
+                 {DBParam(QStringLiteral("d"), QDate(2020, 1, 15))});
+    TRentEditFrm editor;
+    QVERIFY(editor.btnOpen1->isVisible());
+    int found = -1;
+    prompts->onDialog<TRecordOpenFrm>([&](TRecordOpenFrm &d) {
+        found = d.Set()->RecordCount();
+        d.dtpFrom1->SetAsDate(QDate(2020, 1, 1));
+        d.dtpTo1->SetAsDate(QDate(2020, 1, 31));
+        d.btnFind1->click();
+        if (d.Set()->RecordCount() != 1)
+            return int(QDialog::Rejected);
+        d.OkBtn1->click();
+        return d.result();
+    });
+    editor.OpenClick();
+    QCOMPARE(found, 3);
+    QCOMPARE(prompts->ranDialogs, QStringList{QStringLiteral("RecordOpenFrm")});
+    QCOMPARE(editor.CurrentId(), 3);
+    QCOMPARE(editor.Mode(), TRecordEditFrm::Saved);
 }
 
 QTEST_MAIN(TestRecordWindows)

@@ -2,6 +2,7 @@
 
 #include "Facade.h"
 #include "Layout.h"
+#include "RecordOpenFrm.h"
 #include "Rents.h"
 #include "dzEdit.h"
 
@@ -43,6 +44,7 @@ TRentEditFrm::TRentEditFrm(QWidget *parent) : TRecordEditFrm(Rents::Workflow(), 
     connect(b->DataSet(), &TDataSet::StateChanged, this, [this] { showComputed(); });
     const TMain *main = TMain::Instance();
     btnNew1->setVisible(main && main->PickAsset);
+    SetOpenDialog([this] { return createOpenDialog(); });
     resize(620, 520);
 }
 
@@ -111,4 +113,17 @@ bool TRentEditFrm::fillNew(TRecord &record, int assetId)
     record.SetValue(QStringLiteral("DayPrice"), 0);
     record.SetValue(QStringLiteral("TotalFund"), 0);
     return true;
+}
+
+TRecordOpenFrm *TRentEditFrm::createOpenDialog()
+{
+    return new TRecordOpenFrm(
+        new TRentSet,
+        [](TQuerySet &set, const QDate &from, const QDate &to) {
+            TRentWhere where;
+            where.FieldByName(QStringLiteral("RentDate1"))->SetValue(from.isValid() ? QVariant(from) : QVariant());
+            where.FieldByName(QStringLiteral("RentDate2"))->SetValue(to.isValid() ? QVariant(to) : QVariant());
+            return static_cast<TRentSet &>(set).Query(where);
+        },
+        Rents::OpenLayout, QStringLiteral("日期"), QStringLiteral("截止"), this);
 }

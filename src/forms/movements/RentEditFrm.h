@@ -27,8 +27,11 @@ protected:
     // The equipment picked for the new rental; today as contract and begin date.
     bool PrepareNew(TRecord &record) override;
 
+
 private:
     void showComputed();
+    // "打开...": the rentals signed in a date range.
+    TRecordOpenFrm *createOpenDialog();
     // The equipment's columns and today's dates on a new record; false when there is no such
     // equipment.
     static bool fillNew(TRecord &record, int assetId);
