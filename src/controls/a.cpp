@@ -8,9 +8,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -218,6 +220,11 @@ void TaFrm::FocusFirstField()
     for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (w->window() != this || qobject_cast<QAbstractButton *>(w) ||
             !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this))
+            continue;
+        // A field that only shows (the equipment of a movement bill) is no place to start typing.
+        if (const auto *e = qobject_cast<QLineEdit *>(w); e && e->isReadOnly())
+            continue;
+        if (const auto *m = qobject_cast<QPlainTextEdit *>(w); m && m->isReadOnly())
             continue;
         w->setFocus(Qt::OtherFocusReason);
         return;

@@ -173,6 +173,9 @@ void TestRecordWindows::closeQuestion()
     TRentEditFrm editor;
     editor.LoadRecord(1);
     editor.show();
+    // The first field to type into, not the equipment it only shows.
+    QCOMPARE(editor.focusWidget(), edit(editor, "edtLessee"));
+    QTest::keyClick(edit(editor, "edtLessee"), Qt::Key_End);
     type(edit(editor, "edtLessee"), QStringLiteral("X"));
     if (vanished)
         db().ExecSQL(QStringLiteral("delete from rents where Id=1"));
