@@ -143,36 +143,34 @@ void TRecordEditFrm::NewClick()
         LoadNew(record);
 }
 
-void TRecordEditFrm::showRow(int id)
+void TRecordEditFrm::step(bool forward)
 {
-    LoadRecord(id);
+    if (m_list && m_list->Active()) {
+        // At the first or last row the editor shows that row again.
+        if (forward) {
+            m_list->Next();
+            if (m_list->Eof())
+                m_list->Last();
+        } else {
+            m_list->Prior();
+        }
+        LoadRecord(m_list->FieldByName(m_listIdField)->AsInteger());
+        return;
+    }
+    // Without a record the first step goes to the first (or last) record of the table.
+    const int id = Workflow().Navigate(m_id, m_id > 0 ? (forward ? 2 : 1) : (forward ? 0 : 3));
+    if (id > 0)
+        LoadRecord(id);
 }
 
 void TRecordEditFrm::PriorClick()
 {
-    if (m_list && m_list->Active()) {
-        // At the first row the editor shows that row again.
-        m_list->Prior();
-        showRow(m_list->FieldByName(m_listIdField)->AsInteger());
-        return;
-    }
-    const int id = Workflow().Navigate(m_id, m_id > 0 ? 1 : 3);
-    if (id > 0)
-        LoadRecord(id);
+    step(false);
 }
 
 void TRecordEditFrm::NextClick()
 {
-    if (m_list && m_list->Active()) {
-        m_list->Next();
-        if (m_list->Eof())
-            m_list->Last();
-        showRow(m_list->FieldByName(m_listIdField)->AsInteger());
-        return;
-    }
-    const int id = Workflow().Navigate(m_id, m_id > 0 ? 2 : 0);
-    if (id > 0)
-        LoadRecord(id);
+    step(true);
 }
 
 bool TRecordEditFrm::OkClick()

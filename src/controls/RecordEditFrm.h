@@ -88,7 +88,7 @@ protected:
 
 private:
     void updateCommands();
-    void showRow(int id);
+    void step(bool forward);
 
     const TWorkflowDesc &m_desc;
     TRecordBuffer *m_buffer;
