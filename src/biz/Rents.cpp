@@ -151,6 +151,16 @@ int TRentSet::Query(const TRentWhere &where)
                    builder.Params());
 }
 
+int TRentSet::Count(const TRentWhere &where)
+{
+    TWhereBuilder builder;
+    Rents::Criteria().Apply(where, builder);
+    return TDatabase::Instance()
+        .Scalar(QStringLiteral("select count(*) from %1%2").arg(Rents::Workflow().from, builder.Where()),
+                builder.Params())
+        .toInt();
+}
+
 QList<int> TRentSet::OverdueAssets(const QDateTime &now)
 {
     return assetIds(QStringLiteral("select AssetId from rents where EndDate<:Day and ReturnDate is null "

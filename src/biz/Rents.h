@@ -45,6 +45,8 @@ public:
 
     // The rentals the criteria select, in id order.
     int Query(const TRentWhere &where);
+    // How many rentals the criteria select.
+    static int Count(const TRentWhere &where);
     // Equipment with a rental due up to now and not returned.
     static QList<int> OverdueAssets(const QDateTime &now = QDateTime::currentDateTime());
     // Equipment out on a rental.

@@ -128,7 +128,7 @@ void TRecordListFrm::CountShortcuts()
     for (int i = 0; i < m_shortcuts.size(); ++i) {
         m_where->Clear();
         m_shortcuts[i].criteria(*m_where);
-        const QString caption = m_shortcuts[i].caption.arg(Query());
+        const QString caption = m_shortcuts[i].caption.arg(Count());
         m_shortcutLabels[i]->setProperty("caption", caption);
         m_shortcutLabels[i]->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(caption.toHtmlEscaped()));
     }

@@ -60,6 +60,8 @@ public:
 protected:
     // Runs the module's query on the set with the criteria record; returns the row count.
     virtual int Query() = 0;
+    // How many rows the query would give, without loading them (the shortcut counts).
+    virtual int Count() = 0;
     // The module's editor, on its own (the list binds it).
     virtual TRecordEditFrm *CreateEditor() = 0;
     // A module's own criteria controls (a choice box) go here, after the descriptor's.

@@ -590,9 +590,13 @@ void TestDatabase::fileThatIsNoDatabaseIsRefused()
     QString error;
     QVERIFY(!other.TryConnect(QStringLiteral("Provider=QSQLITE;Data Source=") + file, &error));
     QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(QStringLiteral("不是 PlantDesk 数据库")), qPrintable(error));
     QVERIFY(!other.TryConnect(QStringLiteral("Provider=QSQLITE;Data Source=") + dir.filePath(QStringLiteral("missing.db")), &error));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing.db"))));
     QCOMPARE(QFileInfo(file).size(), 4096);
+    QFile back(file);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), QByteArray(4096, 'x')); // not a byte of it changed
 }
 
 QTEST_MAIN(TestDatabase)

@@ -76,21 +76,6 @@ private Q_SLOTS:
         QCOMPARE(headerJournalMode(ours), 2);
     }
 
-    void fileThatIsNotSQLiteIsNamedNotOurs()
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("notes.db"));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
-        f.close();
-        TDatabase db;
-        QString error;
-        QVERIFY(!db.TryConnect(SQLite + file, &error));
-        QVERIFY2(error.contains(QStringLiteral("不是 PlantDesk 数据库")), qPrintable(error));
-        QCOMPARE(fileBytes(file), QByteArray(4096, 'x'));
-    }
-
     void readOnlyFileIsOpenedToLookAt_data()
     {
         QTest::addColumn<bool>("readOnlyDirectory"); // read-only media

@@ -53,6 +53,12 @@ int TRentListFrm::Query()
     return Rents()->Query(*RentWhere());
 }
 
+int TRentListFrm::Count()
+{
+    RentWhere()->ApplyOption(TRentWhere::TOption(qMax(0, cbbOption1->currentIndex())));
+    return TRentSet::Count(*RentWhere());
+}
+
 TRecordEditFrm *TRentListFrm::CreateEditor()
 {
     return new TRentEditFrm(TaFrm::MainWindow());

@@ -22,5 +22,6 @@ public:
 
 protected:
     int Query() override;
+    int Count() override;
     TRecordEditFrm *CreateEditor() override;
 };
