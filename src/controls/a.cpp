@@ -210,21 +210,29 @@ bool TaFrm::MakeScrollable()
     return false;
 }
 
+namespace {
+// A field that only shows (the equipment of a movement bill) is no place to start typing.
+bool onlyShows(const QWidget *w)
+{
+    if (const auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->isReadOnly();
+    if (const auto *m = qobject_cast<const QPlainTextEdit *>(w))
+        return m->isReadOnly();
+    return false;
+}
+} // namespace
+
 void TaFrm::FocusFirstField()
 {
     // The base dialogs create their button row before the form, so the focus chain starts on a
     // button; a window whose own code chose no field starts in its first input field.
     QWidget *current = focusWidget();
-    if (current && current != this && !qobject_cast<QAbstractButton *>(current))
+    if (current && current != this && !qobject_cast<QAbstractButton *>(current) && !onlyShows(current))
         return;
     for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (w->window() != this || qobject_cast<QAbstractButton *>(w) ||
-            !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this))
-            continue;
-        // A field that only shows (the equipment of a movement bill) is no place to start typing.
-        if (const auto *e = qobject_cast<QLineEdit *>(w); e && e->isReadOnly())
-            continue;
-        if (const auto *m = qobject_cast<QPlainTextEdit *>(w); m && m->isReadOnly())
+            !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this) ||
+            onlyShows(w))
             continue;
         w->setFocus(Qt::OtherFocusReason);
         return;
