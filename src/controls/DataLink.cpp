@@ -52,6 +52,10 @@ TFieldLink *TFieldLink::Bind(QWidget *control, TField *field)
     Unbind(control);
     if (!control || !field)
         return nullptr;
+    // A text edit takes no more than the column holds.
+    if (auto *edit = qobject_cast<QLineEdit *>(control);
+        edit && field->DataType() == TFieldType::String && field->Size() > 0)
+        edit->setMaxLength(field->Size());
     auto *link = new TFieldLink(control, field);
     link->Pull();
     return link;
@@ -79,10 +83,7 @@ QWidget *TFieldLink::CreateControl(TField *field, QWidget *parent)
     const bool derived = field->FieldKind() != TFieldKind::Data;
     switch (field->DataType()) {
     case TFieldType::String: {
-        auto *e = new TdzEdit(etFree, parent);
-        if (field->Size() > 0)
-            e->setMaxLength(field->Size());
-        control = e;
+        control = new TdzEdit(etFree, parent); // bound below, which limits its length
         break;
     }
     case TFieldType::Memo: {

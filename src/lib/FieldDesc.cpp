@@ -225,6 +225,17 @@ QStringList TTableWriter::writtenColumns(const TRecord &record) const
     return columns;
 }
 
+bool TTableWriter::NaturalKey() const
+{
+    const TFieldDesc *key = m_desc.Find(m_desc.IdColumn());
+    return key && key->type == TFieldType::String;
+}
+
+QVariant TTableWriter::keyOf(const TRecord &record) const
+{
+    return NaturalKey() ? QVariant(record.AsString(m_desc.IdColumn())) : QVariant(record.Id());
+}
+
 int TTableWriter::Insert(TRecord &record)
 {
     Validate(record);
@@ -239,6 +250,15 @@ int TTableWriter::Insert(TRecord &record)
     }
     const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
                             .arg(m_desc.Table(), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+    if (NaturalKey()) {
+        // A key the user types: stored as given, a duplicate left to the caller to explain.
+        const QString key = record.AsString(m_desc.IdColumn());
+        if (key.trimmed().isEmpty())
+            throw EUserError(QStringLiteral("请填写\"%1\".").arg(m_desc.Caption(m_desc.Field(m_desc.IdColumn()))));
+        params << DBParam(m_desc.IdColumn(), key);
+        RequireOneRow(m_db.ExecSQL(sql, params), QStringLiteral("没有能够添加到 %1.").arg(m_desc.Table()));
+        return 0;
+    }
     const int id = m_db.InsertWithNewId(m_desc.Table(), [&](int newId) {
         TDBParameters all = params;
         all << DBParam(m_desc.IdColumn(), newId);
@@ -259,7 +279,7 @@ bool TTableWriter::Update(const TRecord &record, const QString &guard, const TDB
     }
     if (sets.isEmpty())
         return true;
-    params << DBParam(QStringLiteral("pd_key"), record.Id()) << guardParams;
+    params << DBParam(QStringLiteral("pd_key"), keyOf(record)) << guardParams;
     const QString sql = QStringLiteral("update %1 set %2 where %3=:pd_key%4")
                             .arg(m_desc.Table(), sets.join(QLatin1Char(',')), m_desc.IdColumn(), guard);
     return m_db.ExecSQL(sql, params) == 1;
@@ -272,9 +292,9 @@ int TTableWriter::Save(TRecord &record, const QString &guard, const TDBParameter
     return Update(record, guard, guardParams) ? record.Id() : 0;
 }
 
-bool TTableWriter::Delete(int id, const QString &guard, const TDBParameters &guardParams)
+bool TTableWriter::Delete(const QVariant &key, const QString &guard, const TDBParameters &guardParams)
 {
-    TDBParameters params{DBParam(QStringLiteral("pd_key"), id)};
+    TDBParameters params{DBParam(QStringLiteral("pd_key"), key)};
     params << guardParams;
     return m_db.ExecSQL(QStringLiteral("delete from %1 where %2=:pd_key%3")
                             .arg(m_desc.Table(), m_desc.IdColumn(), guard),

@@ -115,13 +115,17 @@ public:
 
     // Inserts the record under a new id (max + 1, retried when another workstation took it) and
     // writes the id into the record. Columns the record does not hold are left to their defaults.
+    // A table keyed by a text the user types (a login name) is inserted under the record's own
+    // key, which must not be empty; 0 is returned then.
     int Insert(TRecord &record);
     // Updates the stored columns the record holds, where the id matches and the guard holds
     // (" and CheckTime is null"); false when no row matched.
     bool Update(const TRecord &record, const QString &guard = {}, const TDBParameters &guardParams = {});
     // Inserts when the record's id is below 1, updates otherwise; the id saved.
     int Save(TRecord &record, const QString &guard = {}, const TDBParameters &guardParams = {});
-    bool Delete(int id, const QString &guard = {}, const TDBParameters &guardParams = {});
+    bool Delete(const QVariant &key, const QString &guard = {}, const TDBParameters &guardParams = {});
+    // The table's key is a text (a login name), not a number the writer hands out.
+    bool NaturalKey() const;
 
     // Checks the record against the descriptors without writing: throws EUserError.
     void Validate(const TRecord &record) const;
@@ -130,6 +134,7 @@ public:
 
 private:
     QStringList writtenColumns(const TRecord &record) const;
+    QVariant keyOf(const TRecord &record) const;
 
     const TTableDesc &m_desc;
     TDatabase &m_db;

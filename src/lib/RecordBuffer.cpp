@@ -3,6 +3,10 @@
 TRecordBuffer::TRecordBuffer(const TTableDesc &desc, QObject *parent) : TSqlSet(parent), m_desc(desc)
 {
     m_desc.DeclareFields(*this);
+    // An editor holds half-typed records: required values are checked when the record is saved,
+    // with a sentence, not when a control writes into the buffer.
+    for (const TFieldDesc &f : m_desc.Fields())
+        FieldByName(f.column)->SetRequired(false);
     m_dataSet->CreateTable();
     connect(m_dataSet.get(), &TDataSet::FieldChanged, this, [this] {
         if (!m_loading)

@@ -2,71 +2,82 @@
 
 #include "Passwords.h"
 
+const TTableDesc &TOperatorSet::Table()
+{
+    static const TTableDesc desc = [] {
+        TFieldDesc login = Fld(QStringLiteral("LoginId"), QStringLiteral("登陆名"), TFieldType::String, 30);
+        login.key = true;
+        login.required = true;
+        return TTableDesc(QStringLiteral("operator"), QString(),
+                          {login,
+                           Fld(QStringLiteral("Password"), QStringLiteral("密码"), TFieldType::String, 128),
+                           Fld(QStringLiteral("Name"), QStringLiteral("姓名"), TFieldType::String, 30),
+                           Fld(QStringLiteral("Contact"), QStringLiteral("联系方式"), TFieldType::String, 100),
+                           Fld(QStringLiteral("Note"), QStringLiteral("备注"), TFieldType::String, 200),
+                           Fld(QStringLiteral("Rights"), QStringLiteral("权限"), TFieldType::Memo)},
+                          QStringLiteral("LoginId"));
+    }();
+    return desc;
+}
+
 TOperatorSet::TOperatorSet(QObject *parent)
     : TRecordSet(parent)
 {
-    UserIdField =
-        AddField(TFieldType::String, QStringLiteral("LoginId"), 30, true, QStringLiteral("登陆名"));
-    PasswdField =
-        AddField(TFieldType::String, QStringLiteral("Password"), 128, true, QStringLiteral("密码"));
-    NameField =
-        AddField(TFieldType::String, QStringLiteral("Name"), 30, true, QStringLiteral("姓名"));
-    ContactField = AddField(TFieldType::String, QStringLiteral("Contact"), 100, true,
-                            QStringLiteral("联系方式"));
-    NoteField =
-        AddField(TFieldType::String, QStringLiteral("Note"), 200, true, QStringLiteral("备注"));
-    RightsField =
-        AddField(TFieldType::Memo, QStringLiteral("Rights"), -1, true, QStringLiteral("权限"));
+    Table().DeclareFields(*this);
+    UserIdField = FieldByName(QStringLiteral("LoginId"));
+    PasswdField = FieldByName(QStringLiteral("Password"));
+    NameField = FieldByName(QStringLiteral("Name"));
+    ContactField = FieldByName(QStringLiteral("Contact"));
+    NoteField = FieldByName(QStringLiteral("Note"));
+    RightsField = FieldByName(QStringLiteral("Rights"));
     Open();
 }
 
 void TOperatorSet::Open()
 {
-    OpenSql(QStringLiteral("select * from operator where LoginId<>'sa'"));
+    OpenSql(QStringLiteral("select %1 from operator where LoginId<>'sa'").arg(Table().SelectList()));
 }
 
-void TOperatorSet::Add(const QString &loginId, const QString &password, const QString &rights,
-                       const QString &note, const QString &contact, const QString &name)
+TRecord TOperatorSet::Current() const
 {
-    const QString hash = Passwords::Hash(password);
+    TRecord r = TRecord::FromDataSet(Table(), *DataSet());
+    r.Remove(QStringLiteral("Password"));
+    return r;
+}
+
+namespace {
+QVariantMap mirrorValues(const TRecord &record)
+{
+    QVariantMap values;
+    for (const QString &column : record.Columns())
+        values.insert(TOperatorSet::Table().Field(column).column, record.Value(column));
+    return values;
+}
+} // namespace
+
+void TOperatorSet::Add(TRecord record, const QString &password)
+{
+    record.SetValue(QStringLiteral("Password"), Passwords::Hash(password));
+    TTableWriter writer(Table(), Db());
+    const QString loginId = record.AsString(QStringLiteral("LoginId"));
     RefuseDuplicate(QStringLiteral("登陆名 \"%1\" 已经存在, 请换一个登陆名.").arg(loginId), [&] {
-        return Db().ExecSQL(
-        QStringLiteral("insert into operator(LoginId,Password,Name,Contact,Note,Rights)"
-                       "values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)"),
-        {DBParam(QStringLiteral("LoginId"), loginId), DBParam(QStringLiteral("Password"), hash),
-         DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
-         DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights)});
+        writer.Insert(record);
+        return 1;
     });
-    MirrorAppend({{QStringLiteral("LoginId"), loginId},
-                  {QStringLiteral("Password"), hash},
-                  {QStringLiteral("Name"), name},
-                  {QStringLiteral("Contact"), contact},
-                  {QStringLiteral("Note"), note},
-                  {QStringLiteral("Rights"), rights}});
+    MirrorAppend(mirrorValues(record));
 }
 
-void TOperatorSet::Update(const QString &loginId, const std::optional<QString> &password,
-                          const QString &rights, const QString &note, const QString &contact,
-                          const QString &name)
+void TOperatorSet::Update(TRecord record, const std::optional<QString> &password)
 {
-    TDBParameters params{
-        DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
-        DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights),
-        DBParam(QStringLiteral("LoginId"), loginId)};
-    QVariantMap values{{QStringLiteral("Name"), name},
-                       {QStringLiteral("Contact"), contact},
-                       {QStringLiteral("Note"), note},
-                       {QStringLiteral("Rights"), rights}};
-    QString sql = QStringLiteral("update operator set Name=:Name,Contact=:Contact,Note=:Note,"
-                                 "Rights=:Rights");
-    if (password) {
-        const QString hash = Passwords::Hash(*password);
-        sql += QStringLiteral(",Password=:Password");
-        params << DBParam(QStringLiteral("Password"), hash);
-        values.insert(QStringLiteral("Password"), hash);
-    }
-    Db().ExecSQL(sql + QStringLiteral(" where LoginId=:LoginId"), params);
-    MirrorUpdate(QStringLiteral("LoginId"), loginId, values);
+    if (password)
+        record.SetValue(QStringLiteral("Password"), Passwords::Hash(*password));
+    else
+        record.Remove(QStringLiteral("Password"));
+    TTableWriter writer(Table(), Db());
+    const QString loginId = record.AsString(QStringLiteral("LoginId"));
+    RequireOneRow(writer.Update(record) ? 1 : 0,
+                  QStringLiteral("操作员 \"%1\" 已经不存在.").arg(loginId));
+    MirrorUpdate(QStringLiteral("LoginId"), loginId, mirrorValues(record));
 }
 
 void TOperatorSet::Remove(const QString &loginId)

@@ -2,6 +2,7 @@
 // The operators other than "sa", as the administration window and the login list show them. Every
 // change is written to the table and mirrored into the rows held here.
 
+#include "FieldDesc.h"
 #include "QuerySet.h"
 
 #include <optional>
@@ -20,14 +21,17 @@ public:
     TField *NoteField;
     TField *RightsField;
 
+    // The operator table's columns, with the editor's captions and sizes.
+    static const TTableDesc &Table();
+
     void Open();
-    // The password is stored as its hash.
-    void Add(const QString &loginId, const QString &password, const QString &rights,
-             const QString &note, const QString &contact, const QString &name);
+    // The current row as a record (the password hash left out).
+    TRecord Current() const;
+    // The record's login name, person, contact, note and rights; the password is stored as its
+    // hash. A login name already taken is refused with a sentence.
+    void Add(TRecord record, const QString &password);
     // Without a password the stored one stays as it is.
-    void Update(const QString &loginId, const std::optional<QString> &password,
-                const QString &rights, const QString &note, const QString &contact,
-                const QString &name);
+    void Update(TRecord record, const std::optional<QString> &password);
     void Remove(const QString &loginId);
 
     // The login names in row order.

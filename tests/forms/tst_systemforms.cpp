@@ -71,8 +71,12 @@ QString scalarText(const QString &sql)
 
 void addOperator(const QString &loginId, const QString &password, const QString &rights)
 {
+    TRecord r(&TOperatorSet::Table());
+    r.SetValue(QStringLiteral("LoginId"), loginId);
+    r.SetValue(QStringLiteral("Rights"), rights);
+    r.SetValue(QStringLiteral("Name"), loginId);
     TOperatorSet set;
-    set.Add(loginId, password, rights, QString(), QString(), loginId);
+    set.Add(r, password);
 }
 
 void loginAs(const QString &loginId)
@@ -98,7 +102,7 @@ QListWidgetItem *rightItem(const TOperatorEditorFrm &editor, const QString &capt
 void fillEditor(TOperatorEditorFrm &e, const QString &login, const QString &pw1, const QString &pw2)
 {
     if (e.edtUserId1->isEnabled())
-        e.edtUserId1->setText(login);
+        retype(e.edtUserId1, login);
     e.edtPassword1->setText(pw1);
     e.edtPassword2->setText(pw2);
 }
@@ -399,8 +403,9 @@ void TestSystemForms::editorRequiresLoginAndMatchingPasswords()
     QCOMPARE(editor.NewPassword(), std::optional<QString>(QString()));
 
     // An existing operator's login is fixed and its password left alone unless typed.
-    editor.Reset();
-    editor.SetUserId(QStringLiteral("zhao"));
+    TRecord zhao(&TOperatorSet::Table());
+    zhao.SetValue(QStringLiteral("LoginId"), QStringLiteral("zhao"));
+    editor.Load(zhao);
     QVERIFY(!editor.edtUserId1->isEnabled());
     QVERIFY(editor.edtPassword1->text().isEmpty());
     QCOMPARE(editor.NewPassword(), std::nullopt);
@@ -447,7 +452,7 @@ void TestSystemForms::operatorsWindowAddsEditsAndDeletes()
     prompts->onEveryDialog<TOperatorEditorFrm>([&](TOperatorEditorFrm &e) {
         ++shows;
         fillEditor(e, QStringLiteral("zhou"), QStringLiteral("p1"), QStringLiteral("p2"));
-        e.edtName1->setText(QStringLiteral("周"));
+        retype(e.edtName1, QStringLiteral("周"));
         rightItem(e, QStringLiteral("打印"))->setCheckState(Qt::Checked);
         e.OkBtn1->click();
         refused = e.result() != QDialog::Accepted;
@@ -474,12 +479,12 @@ void TestSystemForms::operatorsWindowAddsEditsAndDeletes()
         scalarText(QStringLiteral("select Password from operator where LoginId='wang'"));
     prompts->onEveryDialog<TOperatorEditorFrm>([&](TOperatorEditorFrm &e) {
         [&] {
-            QCOMPARE(e.UserId(), QStringLiteral("wang"));
+            QCOMPARE(e.edtUserId1->text(), QStringLiteral("wang"));
             QVERIFY(!e.edtUserId1->isEnabled());
             QVERIFY(e.edtPassword1->text().isEmpty() && e.edtPassword2->text().isEmpty());
             QCOMPARE(e.Rights(), QStringLiteral(",118,"));
         }();
-        e.edtContact1->setText(QStringLiteral("555"));
+        retype(e.edtContact1, QStringLiteral("555"));
         rightItem(e, QStringLiteral("设备.修改"))->setCheckState(Qt::Checked);
         e.OkBtn1->click();
         return e.result();
@@ -525,7 +530,7 @@ void TestSystemForms::operatorsWindowReportsADuplicateAndShowsTheEditorAgain()
     QCOMPARE(shows, 2);
     QCOMPARE(prompts->shown.size(), 1);
     QCOMPARE(window.ListView1->count(), 1);
-    QCOMPARE(window.EditorFrm->UserId(), QStringLiteral("wang"));
+    QCOMPARE(window.EditorFrm->edtUserId1->text(), QStringLiteral("wang"));
 }
 
 void TestSystemForms::restrictionsWindowEditsAndSavesEveryOperator()

@@ -64,6 +64,20 @@ int rowCount(const QString &table)
 }
 } // namespace
 
+namespace {
+TRecord operatorRecord(const QString &loginId, const QString &rights, const QString &note,
+                       const QString &contact, const QString &name)
+{
+    TRecord r(&TOperatorSet::Table());
+    r.SetValue(QStringLiteral("LoginId"), loginId);
+    r.SetValue(QStringLiteral("Rights"), rights);
+    r.SetValue(QStringLiteral("Note"), note);
+    r.SetValue(QStringLiteral("Contact"), contact);
+    r.SetValue(QStringLiteral("Name"), name);
+    return r;
+}
+} // namespace
+
 class TestOperators : public QObject
 {
     Q_OBJECT
@@ -196,8 +210,9 @@ void TestOperators::requireSaRefusesOthers()
 void TestOperators::loginChecksNameAndPassword()
 {
     TOperatorSet set;
-    set.Add(QStringLiteral("wang"), QStringLiteral("Secret1"), QStringLiteral(",118,"),
-            QStringLiteral("note"), QStringLiteral("tel"), QStringLiteral("王工"));
+    set.Add(operatorRecord(QStringLiteral("wang"), QStringLiteral(",118,"), QStringLiteral("note"),
+                           QStringLiteral("tel"), QStringLiteral("王工")),
+            QStringLiteral("Secret1"));
 
     TOperator op;
     op.Load(QStringLiteral("wang"));
@@ -307,8 +322,9 @@ void TestOperators::operatorSetListsEveryoneButSa()
 void TestOperators::operatorSetWritesThroughAndHashesPasswords()
 {
     TOperatorSet set;
-    set.Add(QStringLiteral("zhou"), QStringLiteral("p1"), QStringLiteral(",199,,118,"),
-            QStringLiteral("备注"), QStringLiteral("138"), QStringLiteral("周"));
+    set.Add(operatorRecord(QStringLiteral("zhou"), QStringLiteral(",199,,118,"),
+                           QStringLiteral("备注"), QStringLiteral("138"), QStringLiteral("周")),
+            QStringLiteral("p1"));
     QCOMPARE(set.LoginIds(), QStringList{QStringLiteral("zhou")});
     const QString hash = storedPassword(QStringLiteral("zhou"));
     QVERIFY(Passwords::IsHash(hash));
@@ -316,8 +332,9 @@ void TestOperators::operatorSetWritesThroughAndHashesPasswords()
     QCOMPARE(set.PasswdField->AsString(), hash);
 
     // Without a password the stored hash stays.
-    set.Update(QStringLiteral("zhou"), std::nullopt, QStringLiteral(",120,"), QStringLiteral("n2"),
-               QStringLiteral("c2"), QStringLiteral("周二"));
+    set.Update(operatorRecord(QStringLiteral("zhou"), QStringLiteral(",120,"), QStringLiteral("n2"),
+                              QStringLiteral("c2"), QStringLiteral("周二")),
+               std::nullopt);
     QCOMPARE(storedPassword(QStringLiteral("zhou")), hash);
     QVERIFY(set.DataSet()->Locate(QStringLiteral("LoginId"), QStringLiteral("zhou")));
     QCOMPARE(set.NameField->AsString(), QStringLiteral("周二"));
@@ -331,8 +348,9 @@ void TestOperators::operatorSetWritesThroughAndHashesPasswords()
     QVERIFY(!op.HasRight(118));
 
     // An empty new password is a password too.
-    set.Update(QStringLiteral("zhou"), QString(), QStringLiteral(",120,"), QString(), QString(),
-               QStringLiteral("周二"));
+    set.Update(operatorRecord(QStringLiteral("zhou"), QStringLiteral(",120,"), QString(), QString(),
+                              QStringLiteral("周二")),
+               QString());
     op.Load(QStringLiteral("zhou"));
     QVERIFY(op.CheckPassword(QString()));
     QCOMPARE(set.PasswdField->AsString(), op.Password);
@@ -340,19 +358,31 @@ void TestOperators::operatorSetWritesThroughAndHashesPasswords()
     set.Remove(QStringLiteral("zhou"));
     QCOMPARE(set.RecordCount(), 0);
     QCOMPARE(rowCount(QStringLiteral("operator")), 1);
+
+    // Saving an operator another workstation removed says so instead of changing nothing.
+    try {
+        set.Update(operatorRecord(QStringLiteral("zhou"), QString(), QString(), QString(), QString()),
+                   std::nullopt);
+        QFAIL("a removed operator was saved");
+    } catch (const EUserError &e) {
+        QCOMPARE(e.Message(), QStringLiteral("操作员 \"zhou\" 已经不存在."));
+    }
 }
 
 void TestOperators::duplicateLoginFailsAndChangesNothing()
 {
     TOperatorSet set;
-    set.Add(QStringLiteral("wu"), QString(), QString(), QString(), QString(), QString());
+    set.Add(operatorRecord(QStringLiteral("wu"), QString(), QString(), QString(), QString()),
+            QString());
     // The user reads a sentence about the login name, not the engine's text and the statement.
     for (const QString &taken : {QStringLiteral("wu"), QStringLiteral("sa")}) {
         try {
-            set.Add(taken, QStringLiteral("x"), QString(), QString(), QString(), QString());
+            set.Add(operatorRecord(taken, QString(), QString(), QString(), QString()),
+                    QStringLiteral("x"));
             QFAIL("a login name was stored twice");
         } catch (const EUserError &e) {
-            QCOMPARE(e.Message(), QStringLiteral("登陆名 \"%1\" 已经存在, 请换一个登陆名.").arg(taken));
+            QCOMPARE(e.Message(),
+                     QStringLiteral("登陆名 \"%1\" 已经存在, 请换一个登陆名.").arg(taken));
         }
     }
     QCOMPARE(set.RecordCount(), 1);

@@ -41,10 +41,6 @@ TCompanyInfoFrm::TCompanyInfoFrm(QWidget *parent)
 
     // Captions and maximum lengths come from the company's columns.
     auto f = [this](const char *column) { return Company->FieldByName(QLatin1String(column)); };
-    for (const auto &[e, column] : {std::pair{edtCompanyName1, "CompanyName"}, {edtLawman1, "Manager"},
-                                    {edtTel1, "Tel"}, {edtAddress1, "Address"}, {edtZip1, "Zip"},
-                                    {edtFax1, "Fax"}})
-        e->setMaxLength(f(column)->Size());
     using namespace Layouting;
     Form{
         field(f("CompanyName"), edtCompanyName1), br,

@@ -1,6 +1,9 @@
 #include "OperatorEditorFrm.h"
 
+#include "DataLink.h"
 #include "Layout.h"
+#include "OperatorSet.h"
+#include "RecordBuffer.h"
 #include "Rights.h"
 #include "dzEdit.h"
 #include "dzLib.h"
@@ -8,29 +11,30 @@
 #include <QListWidget>
 
 namespace {
-TdzEdit *edit(const char *name, int maxLength)
+TdzEdit *edit(const char *name)
 {
     auto *e = new TdzEdit;
     e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
     return e;
 }
 } // namespace
 
 TOperatorEditorFrm::TOperatorEditorFrm(QWidget *parent)
-    : TADlgFrm(parent)
+    : TADlgFrm(parent), Operator(new TRecordBuffer(TOperatorSet::Table(), this))
 {
     setObjectName(QStringLiteral("OperatorEditorFrm"));
     setWindowTitle(QStringLiteral("操作员属性"));
 
-    edtUserId1 = edit("edtUserId1", 30);
-    edtName1 = edit("edtName1", 30);
-    edtContact1 = edit("edtContact1", 100);
-    edtNote1 = edit("edtNote1", 200);
-    edtPassword1 = edit("edtPassword1", 64);
-    edtPassword2 = edit("edtPassword2", 64);
-    for (TdzEdit *e : {edtPassword1, edtPassword2})
+    edtUserId1 = edit("edtUserId1");
+    edtName1 = edit("edtName1");
+    edtContact1 = edit("edtContact1");
+    edtNote1 = edit("edtNote1");
+    edtPassword1 = edit("edtPassword1");
+    edtPassword2 = edit("edtPassword2");
+    for (TdzEdit *e : {edtPassword1, edtPassword2}) {
         e->setEchoMode(QLineEdit::Password);
+        e->setMaxLength(64);
+    }
     edtUserId1->setMinimumWidth(160);
 
     CheckListBox1 = new QListWidget;
@@ -40,17 +44,19 @@ TOperatorEditorFrm::TOperatorEditorFrm(QWidget *parent)
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
 
+    // Captions and maximum lengths come from the operator table's columns.
+    auto f = [this](const char *column) { return Operator->FieldByName(QLatin1String(column)); };
     using namespace Layouting;
     Row{
         Column{
             Form{
-                field(QStringLiteral("登陆名"), edtUserId1),
+                field(f("LoginId"), edtUserId1),
                 br,
-                field(QStringLiteral("姓名"), edtName1),
+                field(f("Name"), edtName1),
                 br,
-                field(QStringLiteral("联系方式"), edtContact1),
+                field(f("Contact"), edtContact1),
                 br,
-                field(QStringLiteral("备注"), edtNote1),
+                field(f("Note"), edtNote1),
                 br,
                 field(QStringLiteral("密码"), edtPassword1),
                 br,
@@ -80,40 +86,32 @@ int TOperatorEditorFrm::RightCount() const
 
 void TOperatorEditorFrm::Reset()
 {
-    for (TdzEdit *e : {edtUserId1, edtName1, edtContact1, edtNote1, edtPassword1, edtPassword2})
-        e->clear();
-    for (int i = 0; i < CheckListBox1->count(); ++i)
-        CheckListBox1->item(i)->setCheckState(Qt::Unchecked);
-    edtUserId1->setEnabled(true);
-    for (TdzEdit *e : {edtPassword1, edtPassword2})
-        e->setPlaceholderText(QString());
+    Load(TRecord(&TOperatorSet::Table()));
 }
 
-QString TOperatorEditorFrm::UserId() const
+void TOperatorEditorFrm::Load(const TRecord &record)
 {
-    return edtUserId1->text();
-}
-
-void TOperatorEditorFrm::SetUserId(const QString &loginId)
-{
-    edtUserId1->setText(loginId);
-    if (loginId.isEmpty())
-        return;
-    edtUserId1->setEnabled(false);
+    Operator->Load(record);
+    SetRights(record.AsString(QStringLiteral("Rights")));
     edtPassword1->clear();
     edtPassword2->clear();
-    edtPassword1->setPlaceholderText(QStringLiteral("不修改请留空"));
+    const bool existing = !record.AsString(QStringLiteral("LoginId")).isEmpty();
+    edtUserId1->setEnabled(!existing);
+    edtPassword1->setPlaceholderText(existing ? QStringLiteral("不修改请留空") : QString());
+}
+
+TRecord TOperatorEditorFrm::Record()
+{
+    TFieldLink::PushAll(this);
+    TRecord r = Operator->Record();
+    r.Remove(QStringLiteral("Password"));
+    r.SetValue(QStringLiteral("Rights"), Rights());
+    return r;
 }
 
 QString TOperatorEditorFrm::Passwd() const
 {
     return edtPassword1->text();
-}
-
-void TOperatorEditorFrm::SetPasswd(const QString &password)
-{
-    edtPassword1->setText(password);
-    edtPassword2->setText(password);
 }
 
 std::optional<QString> TOperatorEditorFrm::NewPassword() const
@@ -145,39 +143,9 @@ void TOperatorEditorFrm::SetRights(const QString &rights)
     }
 }
 
-QString TOperatorEditorFrm::EmpName() const
-{
-    return edtName1->text();
-}
-
-void TOperatorEditorFrm::SetEmpName(const QString &name)
-{
-    edtName1->setText(name);
-}
-
-QString TOperatorEditorFrm::EmpTel() const
-{
-    return edtContact1->text();
-}
-
-void TOperatorEditorFrm::SetEmpTel(const QString &contact)
-{
-    edtContact1->setText(contact);
-}
-
-QString TOperatorEditorFrm::EmpNote() const
-{
-    return edtNote1->text();
-}
-
-void TOperatorEditorFrm::SetEmpNote(const QString &note)
-{
-    edtNote1->setText(note);
-}
-
 bool TOperatorEditorFrm::Validate()
 {
-    if (UserId().isEmpty()) {
+    if (edtUserId1->text().isEmpty()) {
         ShowInfo(QStringLiteral("必须填写登陆名."));
         edtUserId1->setFocus();
         return false;

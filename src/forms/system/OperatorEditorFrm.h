@@ -3,12 +3,14 @@
 // and the rights as a check list in catalogue order. A stored password is never shown: for an
 // existing operator the password edits start empty, and leaving them empty keeps the password.
 
+#include "FieldDesc.h"
 #include "aDlg.h"
 
 #include <optional>
 
 class QListWidget;
 class QListWidgetItem;
+class TRecordBuffer;
 class TdzEdit;
 
 class TOperatorEditorFrm : public TADlgFrm
@@ -23,13 +25,14 @@ public:
     int RightCount() const;
     // Clears every edit and check, for a new operator.
     void Reset();
+    // Shows an operator: with a login name an existing one, whose login name cannot be changed
+    // and whose password edits start empty; without one a new operator.
+    void Load(const TRecord &record);
+    // Login name, person, contact, note and the ticked rights, as typed.
+    TRecord Record();
 
-    QString UserId() const;
-    // A non-empty name marks an existing operator: its login name cannot be changed.
-    void SetUserId(const QString &loginId);
     // The typed password (both edits agree once OK has passed).
     QString Passwd() const;
-    void SetPasswd(const QString &password);
     // The password to store: for a new operator always the typed one (which may be empty); for an
     // existing one nothing when both edits were left empty.
     std::optional<QString> NewPassword() const;
@@ -37,12 +40,9 @@ public:
     QString Rights() const;
     // Ticks exactly the rights that the text grants.
     void SetRights(const QString &rights);
-    QString EmpName() const;
-    void SetEmpName(const QString &name);
-    QString EmpTel() const;
-    void SetEmpTel(const QString &contact);
-    QString EmpNote() const;
-    void SetEmpNote(const QString &note);
+
+    // The record the edits are bound to.
+    TRecordBuffer *Operator;
 
     TdzEdit *edtUserId1;        // 登陆名
     TdzEdit *edtName1;          // 姓名

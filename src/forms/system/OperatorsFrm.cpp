@@ -107,16 +107,10 @@ void TOperatorsFrm::EditSelected()
     const QString loginId = selectedLoginId();
     if (loginId.isEmpty() || !Operators->DataSet()->Locate(QStringLiteral("LoginId"), loginId))
         return;
-    EditorFrm->Reset();
-    EditorFrm->SetUserId(Operators->UserIdField->AsString());
-    EditorFrm->SetEmpName(Operators->NameField->AsString());
-    EditorFrm->SetEmpTel(Operators->ContactField->AsString());
-    EditorFrm->SetEmpNote(Operators->NoteField->AsString());
-    EditorFrm->SetRights(Operators->RightsField->AsString());
+    EditorFrm->Load(Operators->Current());
     while (runEditor() == QDialog::Accepted) {
         try {
-            Operators->Update(loginId, EditorFrm->NewPassword(), EditorFrm->Rights(),
-                              EditorFrm->EmpNote(), EditorFrm->EmpTel(), EditorFrm->EmpName());
+            Operators->Update(EditorFrm->Record(), EditorFrm->NewPassword());
             return;
         } catch (const EError &e) {
             ShowInfo(e.Message());
@@ -129,10 +123,9 @@ void TOperatorsFrm::AddOperator()
     EditorFrm->Reset();
     while (runEditor() == QDialog::Accepted) {
         try {
-            const QString loginId = EditorFrm->UserId();
-            Operators->Add(loginId, EditorFrm->Passwd(), EditorFrm->Rights(), EditorFrm->EmpNote(),
-                           EditorFrm->EmpTel(), EditorFrm->EmpName());
-            addItem(loginId);
+            const TRecord record = EditorFrm->Record();
+            Operators->Add(record, EditorFrm->Passwd());
+            addItem(record.AsString(QStringLiteral("LoginId")));
             return;
         } catch (const EError &e) {
             ShowInfo(e.Message());
