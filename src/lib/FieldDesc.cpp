@@ -37,6 +37,12 @@ TTableDesc::TTableDesc(QString table, QString alias, QList<TFieldDesc> fields, Q
             f.key = true;
 }
 
+bool TTableDesc::KeyGiven() const
+{
+    const TFieldDesc *key = Find(m_idColumn);
+    return m_keyGiven || (key && key->type == TFieldType::String);
+}
+
 const TFieldDesc *TTableDesc::Find(const QString &column) const
 {
     for (const TFieldDesc &f : m_fields)
@@ -225,15 +231,19 @@ QStringList TTableWriter::writtenColumns(const TRecord &record) const
     return columns;
 }
 
-bool TTableWriter::NaturalKey() const
-{
-    const TFieldDesc *key = m_desc.Find(m_desc.IdColumn());
-    return key && key->type == TFieldType::String;
-}
-
 QVariant TTableWriter::keyOf(const TRecord &record) const
 {
-    return NaturalKey() ? QVariant(record.AsString(m_desc.IdColumn())) : QVariant(record.Id());
+    if (!m_desc.KeyGiven())
+        return record.Id();
+    return TTableWriter::Bound(m_desc.Field(m_desc.IdColumn()), record.Value(m_desc.IdColumn()));
+}
+
+QVariant TTableWriter::givenKey(const TRecord &record) const
+{
+    const QVariant key = keyOf(record);
+    if (key.isNull() || key.toString().trimmed().isEmpty())
+        throw EUserError(QStringLiteral("请填写\"%1\".").arg(m_desc.Caption(m_desc.Field(m_desc.IdColumn()))));
+    return key;
 }
 
 int TTableWriter::Insert(TRecord &record)
@@ -250,12 +260,9 @@ int TTableWriter::Insert(TRecord &record)
     }
     const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
                             .arg(m_desc.Table(), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
-    if (NaturalKey()) {
-        // A key the user types: stored as given, a duplicate left to the caller to explain.
-        const QString key = record.AsString(m_desc.IdColumn());
-        if (key.trimmed().isEmpty())
-            throw EUserError(QStringLiteral("请填写\"%1\".").arg(m_desc.Caption(m_desc.Field(m_desc.IdColumn()))));
-        params << DBParam(m_desc.IdColumn(), key);
+    if (m_desc.KeyGiven()) {
+        // Stored under the key given; a duplicate is left to the caller to explain.
+        params << DBParam(m_desc.IdColumn(), givenKey(record));
         RequireOneRow(m_db.ExecSQL(sql, params), QStringLiteral("没有能够添加到 %1.").arg(m_desc.Table()));
         return 0;
     }
@@ -283,6 +290,34 @@ bool TTableWriter::Update(const TRecord &record, const QString &guard, const TDB
     const QString sql = QStringLiteral("update %1 set %2 where %3=:pd_key%4")
                             .arg(m_desc.Table(), sets.join(QLatin1Char(',')), m_desc.IdColumn(), guard);
     return m_db.ExecSQL(sql, params) == 1;
+}
+
+bool TTableWriter::Store(const TRecord &record)
+{
+    Validate(record);
+    const QVariant key = givenKey(record);
+    const QStringList columns = writtenColumns(record);
+    QStringList sets;
+    QStringList names;
+    QStringList values;
+    TDBParameters params;
+    for (const QString &c : columns) {
+        sets << c + QStringLiteral("=:") + c;
+        names << c;
+        values << QLatin1Char(':') + c;
+        params << DBParam(c, Bound(m_desc.Field(c), record.Value(c)));
+    }
+    names << m_desc.IdColumn();
+    values << QStringLiteral(":pd_key");
+    params << DBParam(QStringLiteral("pd_key"), key);
+    // A row with nothing but its key: the update only finds out whether it is there.
+    if (sets.isEmpty())
+        sets << m_desc.IdColumn() + QLatin1Char('=') + m_desc.IdColumn();
+    const QString update = QStringLiteral("update %1 set %2 where %3=:pd_key")
+                               .arg(m_desc.Table(), sets.join(QLatin1Char(',')), m_desc.IdColumn());
+    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(m_desc.Table(), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+    return m_db.UpdateOrInsert(update, insert, params) == 1;
 }
 
 int TTableWriter::Save(TRecord &record, const QString &guard, const TDBParameters &guardParams)

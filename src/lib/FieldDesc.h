@@ -48,6 +48,14 @@ public:
     const QString &Table() const { return m_table; }
     const QString &Alias() const { return m_alias; }
     const QString &IdColumn() const { return m_idColumn; }
+    // The key is given by whoever writes the row (a login name, an option's number), never
+    // handed out by the writer. A text key always is.
+    bool KeyGiven() const;
+    TTableDesc &SetKeyGiven(bool given = true)
+    {
+        m_keyGiven = given;
+        return *this;
+    }
     const QList<TFieldDesc> &Fields() const { return m_fields; }
     // Case-insensitive; null when the table has no such field.
     const TFieldDesc *Find(const QString &column) const;
@@ -68,6 +76,7 @@ private:
     QString m_alias;
     QString m_idColumn = QStringLiteral("Id");
     QList<TFieldDesc> m_fields;
+    bool m_keyGiven = false;
 };
 
 // One record's values by column (case-insensitive), read and written through the descriptors.
@@ -115,17 +124,18 @@ public:
 
     // Inserts the record under a new id (max + 1, retried when another workstation took it) and
     // writes the id into the record. Columns the record does not hold are left to their defaults.
-    // A table keyed by a text the user types (a login name) is inserted under the record's own
-    // key, which must not be empty; 0 is returned then.
+    // A table whose key is given (a login name) is inserted under the record's own key, which
+    // must not be empty; 0 is returned then.
     int Insert(TRecord &record);
+    // Writes the record under its own given key: the row with that key is updated, or inserted
+    // when there is none (another workstation may have removed it). True when one row was written.
+    bool Store(const TRecord &record);
     // Updates the stored columns the record holds, where the id matches and the guard holds
     // (" and CheckTime is null"); false when no row matched.
     bool Update(const TRecord &record, const QString &guard = {}, const TDBParameters &guardParams = {});
     // Inserts when the record's id is below 1, updates otherwise; the id saved.
     int Save(TRecord &record, const QString &guard = {}, const TDBParameters &guardParams = {});
     bool Delete(const QVariant &key, const QString &guard = {}, const TDBParameters &guardParams = {});
-    // The table's key is a text (a login name), not a number the writer hands out.
-    bool NaturalKey() const;
 
     // Checks the record against the descriptors without writing: throws EUserError.
     void Validate(const TRecord &record) const;
@@ -135,6 +145,7 @@ public:
 private:
     QStringList writtenColumns(const TRecord &record) const;
     QVariant keyOf(const TRecord &record) const;
+    QVariant givenKey(const TRecord &record) const;
 
     const TTableDesc &m_desc;
     TDatabase &m_db;

@@ -2,16 +2,43 @@
 
 namespace {
 const QString KeyIdName = QStringLiteral("KeyId");
+
+// One entry's values by column, under its key.
+TRecord entry(int key, const QVariantMap &values)
+{
+    TRecord r(&TKeyValue2::Table());
+    r.SetValue(KeyIdName, key);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        r.SetValue(it.key(), it.value());
+    return r;
+}
+} // namespace
+
+const TTableDesc &TKeyValue2::Table()
+{
+    static const TTableDesc desc = [] {
+        TTableDesc d(QStringLiteral("keyvalue"), QString(),
+                     {Fld(KeyIdName, QString(), TFieldType::Integer),
+                      Fld(QStringLiteral("Vint"), QString(), TFieldType::Integer),
+                      Fld(QStringLiteral("Vstr"), QString(), TFieldType::Memo),
+                      Fld(QStringLiteral("Vfloat"), QString(), TFieldType::Float),
+                      Fld(QStringLiteral("Vbool"), QString(), TFieldType::Boolean)},
+                     KeyIdName);
+        d.SetKeyGiven();
+        return d;
+    }();
+    return desc;
 }
 
 TKeyValue2::TKeyValue2(QObject *parent)
     : TRecordSet(parent)
 {
-    KeyIdField = AddField(TFieldType::Integer, KeyIdName, -1, true, QString());
-    VintField = AddField(TFieldType::Integer, QStringLiteral("Vint"), -1, true, QString());
-    VstrField = AddField(TFieldType::Memo, QStringLiteral("Vstr"), -1, true, QString());
-    VfloatField = AddField(TFieldType::Float, QStringLiteral("Vfloat"), -1, true, QString());
-    VboolField = AddField(TFieldType::Boolean, QStringLiteral("Vbool"), -1, true, QString());
+    Table().DeclareFields(*this);
+    KeyIdField = FieldByName(KeyIdName);
+    VintField = FieldByName(QStringLiteral("Vint"));
+    VstrField = FieldByName(QStringLiteral("Vstr"));
+    VfloatField = FieldByName(QStringLiteral("Vfloat"));
+    VboolField = FieldByName(QStringLiteral("Vbool"));
 }
 
 TKeyValue2 &TKeyValue2::Instance()
@@ -28,7 +55,7 @@ TKeyValue2 &TKeyValue2::Instance()
 
 void TKeyValue2::Open()
 {
-    OpenSql(QStringLiteral("select * from keyvalue"));
+    OpenSql(QStringLiteral("select %1 from keyvalue").arg(Table().SelectList()));
 }
 
 void TKeyValue2::locate(int key)
@@ -37,8 +64,7 @@ void TKeyValue2::locate(int key)
         Open();
     if (DataSet()->Locate(KeyIdName, key))
         return;
-    Db().ExecSQL(QStringLiteral("insert into keyvalue(KeyId) values (:KeyId)"),
-                 {DBParam(KeyIdName, key)});
+    TTableWriter(Table(), Db()).Store(entry(key, {}));
     // A fresh database misses many entries at once; the new row is added here rather than by
     // reading the whole table again.
     MirrorAppend({{KeyIdName, key}});
@@ -86,14 +112,7 @@ void TKeyValue2::writeEntry(int key, const QString &vstr, int vint, double vfloa
                        {QStringLiteral("Vfloat"), vfloat},
                        {QStringLiteral("Vbool"), vbool}};
     // The insert also covers a row another workstation removed after this one read the table.
-    Db().UpdateOrInsert(QStringLiteral("update keyvalue set Vstr=:Vstr, Vint=:Vint, "
-                                       "Vfloat=:Vfloat, Vbool=:Vbool where KeyId=:KeyId"),
-                        QStringLiteral("insert into keyvalue(Vstr, Vint, Vfloat, Vbool, KeyId) "
-                                       "values(:Vstr, :Vint, :Vfloat, :Vbool, :KeyId)"),
-                        {DBParam(QStringLiteral("Vstr"), vstr),
-                         DBParam(QStringLiteral("Vint"), vint),
-                         DBParam(QStringLiteral("Vfloat"), vfloat),
-                         DBParam(QStringLiteral("Vbool"), vbool), DBParam(KeyIdName, key)});
+    TTableWriter(Table(), Db()).Store(entry(key, values));
     if (MirrorUpdate(KeyIdName, key, values))
         return;
     values.insert(KeyIdName, key);
@@ -123,16 +142,10 @@ QString TKeyValue2::ReadStrDefault(int key, const QString &defaultValue)
 
 bool TKeyValue2::WriteIntOnly(int key, int value)
 {
-    return TDatabase::Instance().UpdateOrInsert(
-               QStringLiteral("update keyvalue set Vint=:Vint where KeyId=:KeyId"),
-               QStringLiteral("insert into keyvalue(Vint,KeyId)values(:Vint,:KeyId)"),
-               {DBParam(QStringLiteral("Vint"), value), DBParam(KeyIdName, key)}) == 1;
+    return TTableWriter(Table()).Store(entry(key, {{QStringLiteral("Vint"), value}}));
 }
 
 bool TKeyValue2::WriteStrOnly(int key, const QString &text)
 {
-    return TDatabase::Instance().UpdateOrInsert(
-               QStringLiteral("update keyvalue set Vstr=:Vstr where KeyId=:KeyId"),
-               QStringLiteral("insert into keyvalue(Vstr,KeyId)values(:Vstr,:KeyId)"),
-               {DBParam(QStringLiteral("Vstr"), text), DBParam(KeyIdName, key)}) == 1;
+    return TTableWriter(Table()).Store(entry(key, {{QStringLiteral("Vstr"), text}}));
 }

@@ -5,6 +5,7 @@
 // columns go back to empty, 0 and true/false as each writer says). The class-level operations
 // touch a single column and leave the rest alone.
 
+#include "FieldDesc.h"
 #include "QuerySet.h"
 
 class TKeyValue2 : public TRecordSet
@@ -15,6 +16,8 @@ public:
 
     // The process-wide instance; it opens on first use and closes when the connection changes.
     static TKeyValue2 &Instance();
+    // The entry table's columns, keyed by the entry's number.
+    static const TTableDesc &Table();
 
     TField *KeyIdField;
     TField *VintField;

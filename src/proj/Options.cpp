@@ -4,13 +4,38 @@ namespace {
 std::unique_ptr<TOptions> s_instance;
 const QString KeyName = QStringLiteral("Key");
 const QString ListName = QStringLiteral("List");
+const QString LabelName = QStringLiteral("Label");
+
+TRecord option(int key, const QVariantMap &values)
+{
+    TRecord r(&TOptions::Table());
+    r.SetValue(KeyName, key);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        r.SetValue(it.key(), it.value());
+    return r;
+}
 } // namespace
+
+const TTableDesc &TOptions::Table()
+{
+    static const TTableDesc desc = [] {
+        TTableDesc d(QStringLiteral("options"), QString(),
+                     {Fld(KeyName, QString(), TFieldType::Integer),
+                      Fld(LabelName, QString(), TFieldType::String, 50),
+                      Fld(ListName, QString(), TFieldType::Memo)},
+                     KeyName);
+        d.SetKeyGiven();
+        return d;
+    }();
+    return desc;
+}
 
 TOptions::TOptions(QObject *parent)
     : TRecordSet(parent)
 {
-    KeyField = AddField(TFieldType::Integer, KeyName, -1, true, QString());
-    ListField = AddField(TFieldType::Memo, ListName, -1, true, QString());
+    Table().DeclareFields(*this);
+    KeyField = FieldByName(KeyName);
+    ListField = FieldByName(ListName);
 }
 
 TOptions *TOptions::Instance()
@@ -27,7 +52,7 @@ TOptions &TOptions::Create()
 
 void TOptions::Open()
 {
-    OpenSql(QStringLiteral("select * from options order by Key"));
+    OpenSql(QStringLiteral("select %1 from options order by Key").arg(Table().SelectList()));
 }
 
 int TOptions::Count()
@@ -43,8 +68,7 @@ void TOptions::SetCount(int n)
     for (int key = 0; key < n; ++key) {
         if (DataSet()->Locate(KeyName, key))
             continue;
-        Db().ExecSQL(QStringLiteral("insert into options(Key, List) values (:Key, :List)"),
-                     {DBParam(KeyName, key), DBParam(ListName, QVariant())});
+        TTableWriter(Table(), Db()).Store(option(key, {}));
         MirrorAppend({{KeyName, key}});
     }
 }
@@ -76,11 +100,9 @@ void TOptions::SaveOptions()
     if (!Active())
         return;
     TTransaction transaction(Db());
+    TTableWriter writer(Table(), Db());
     for (int row = 0; row < RecordCount(); ++row)
-        Db().UpdateOrInsert(QStringLiteral("update options set List=:List where Key=:Id"),
-                            QStringLiteral("insert into options(Key, List) values (:Id, :List)"),
-                            {DBParam(ListName, ListField->ValueAt(row)),
-                             DBParam(QStringLiteral("Id"), KeyField->ValueAt(row))});
+        writer.Store(option(KeyField->ValueAt(row).toInt(), {{ListName, ListField->ValueAt(row)}}));
     transaction.commit();
 }
 
@@ -103,14 +125,11 @@ QString TOptions::ReadPickList(int key, bool *found)
 
 bool TOptions::WritePickList(int key, const QString &text)
 {
-    const int rows = TDatabase::Instance().UpdateOrInsert(
-        QStringLiteral("update options set Label=:Label, List=:List where Key=:Key"),
-        QStringLiteral("insert into options(Label, List, Key)values(:Label, :List, :Key)"),
-        {DBParam(QStringLiteral("Label"), QStringLiteral(" ")), DBParam(ListName, text),
-         DBParam(KeyName, key)});
+    const bool written = TTableWriter(Table()).Store(
+        option(key, {{LabelName, QStringLiteral(" ")}, {ListName, text}}));
     // Without this the instance would write its stale text back over the list on SaveOptions.
     if (TOptions *options = Instance();
         options && !options->MirrorUpdate(KeyName, key, {{ListName, text}}))
         options->MirrorAppend({{KeyName, key}, {ListName, text}});
-    return rows == 1;
+    return written;
 }

@@ -3,6 +3,7 @@
 // few comma-separated pick lists (900-902). Texts are addressed by their key, so a key missing
 // from the table cannot shift the labels that follow it.
 
+#include "FieldDesc.h"
 #include "QuerySet.h"
 
 class TOptions : public TRecordSet
@@ -15,6 +16,8 @@ public:
     static TOptions *Instance();
     // Creates (or re-creates) the process-wide instance and reads the options.
     static TOptions &Create();
+    // The option table's columns, keyed by the option's number.
+    static const TTableDesc &Table();
 
     // The team-inspection lists.
     static constexpr int ShiftKey = 900;     // 班次

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void selectListAndSetFieldsComeFromTheDescriptors();
     void refusalsAreSentences();
     void guardedUpdateAndDeleteChangeExactlyOneRow();
+    void givenKeysAreStoredAsGiven();
 };
 
 void TestFieldDesc::init()
@@ -175,6 +176,51 @@ void TestFieldDesc::guardedUpdateAndDeleteChangeExactlyOneRow()
     QVERIFY(w.Update(r, QStringLiteral(" and Code=:Old"), {DBParam(QStringLiteral("Old"), QStringLiteral("A"))}));
     QVERIFY(w.Delete(r.Id()));
     QCOMPARE(db().Scalar(QStringLiteral("select count(*) from mach")).toInt(), 0);
+}
+
+void TestFieldDesc::givenKeysAreStoredAsGiven()
+{
+    db().Execute(QStringLiteral("create table setting (Key integer primary key, Txt varchar(20), Num integer)"));
+    TTableDesc numbered(QStringLiteral("setting"), QString(),
+                        {Fld(QStringLiteral("Key"), QStringLiteral("序号"), TFieldType::Integer),
+                         Fld(QStringLiteral("Txt"), QStringLiteral("文字"), TFieldType::String, 20),
+                         Fld(QStringLiteral("Num"), QString(), TFieldType::Integer)},
+                        QStringLiteral("Key"));
+    numbered.SetKeyGiven();
+    TTableWriter w(numbered);
+    auto entry = [&](const QVariant &key, const QVariantMap &values) {
+        TRecord r(&numbered);
+        r.SetValue(QStringLiteral("Key"), key);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            r.SetValue(it.key(), it.value());
+        return r;
+    };
+    // Key 0 is a key like any other; a missing row is inserted, an existing one updated in the
+    // columns the record holds only.
+    QVERIFY(w.Store(entry(0, {{QStringLiteral("Txt"), QStringLiteral("零")}, {QStringLiteral("Num"), 5}})));
+    QVERIFY(w.Store(entry(0, {{QStringLiteral("Txt"), QStringLiteral("一")}})));
+    QVERIFY(w.Store(entry(7, {})));
+    auto q = db().CreateCommand(QStringLiteral("select Key, Txt, Num from setting order by Key"));
+    q->Exec();
+    QVERIFY(q->Next());
+    QCOMPARE(q->Value(1).toString(), QStringLiteral("一"));
+    QCOMPARE(q->Value(2).toInt(), 5);
+    QVERIFY(q->Next());
+    QCOMPARE(q->Value(0).toInt(), 7);
+    QVERIFY(q->IsNull(1));
+    QVERIFY(!q->Next());
+    q->Finish();
+
+    // A given key that is missing is refused by name; an inserted record keeps its key.
+    for (const QVariant &missing : {QVariant(), QVariant(QStringLiteral(" "))}) {
+        TRecord r = entry(missing, {{QStringLiteral("Num"), 1}});
+        QVERIFY_THROWS_EXCEPTION(EUserError, w.Store(r));
+        QVERIFY_THROWS_EXCEPTION(EUserError, w.Insert(r));
+    }
+    TRecord nine = entry(9, {{QStringLiteral("Txt"), QStringLiteral("九")}});
+    QCOMPARE(w.Insert(nine), 0);
+    QCOMPARE(db().Scalar(QStringLiteral("select Txt from setting where Key=9")).toString(), QStringLiteral("九"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, w.Insert(nine));
 }
 
 QTEST_MAIN(TestFieldDesc)
