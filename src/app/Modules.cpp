@@ -23,6 +23,7 @@
 #include "movements/RentEditFrm.h"
 #include "movements/RentListFrm.h"
 #include "Rents.h"
+#include "Tools.h"
 
 namespace {
 dzProj::TOperator &op()
@@ -131,6 +132,7 @@ void registerMovements(TMain &main)
 
 void RegisterModules(TMain &main)
 {
+    InstallTools();
     registerOperators(main);
     registerSettings(main);
     registerMovements(main);

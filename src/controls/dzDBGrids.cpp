@@ -1,7 +1,6 @@
 #include "dzDBGrids.h"
 
 #include "BatchUpdateFrm.h"
-#include "DataExporterFrm.h"
 #include "DataSetStore.h"
 #include "FltrDlgFrm.h"
 #include "GridLayout.h"
@@ -478,6 +477,7 @@ TCustomDzGrid::TCustomDzGrid(QWidget *parent)
         return a;
     };
     m_actExport = action(QStringLiteral("导出"), "ActionExport", [this] { ExportClick(); });
+    m_actExport->setVisible(HasExporter());
     m_actExcel = action(QStringLiteral("导出到Excel文档"), "ActionExport2Excel",
                         [this] { SaveToExcelClick(); });
     m_actHtml = action(QStringLiteral("导出到Html网页文件"), "ActionExport2Html",
@@ -835,11 +835,29 @@ void TCustomDzGrid::SaveToHtmlClick()
         SaveToHtml();
 }
 
+namespace {
+TCustomDzGrid::TExporter &exporter()
+{
+    static TCustomDzGrid::TExporter installed;
+    return installed;
+}
+} // namespace
+
+void TCustomDzGrid::SetExporter(TExporter exporter)
+{
+    ::exporter() = std::move(exporter);
+}
+
+bool TCustomDzGrid::HasExporter()
+{
+    return bool(exporter());
+}
+
 void TCustomDzGrid::ExportClick()
 {
     dzProj::CurrentOperator().CheckRight(Rights::Export);
-    if (DataSet() && DataSet()->Active())
-        Export(DataSet(), window());
+    if (DataSet() && DataSet()->Active() && exporter())
+        exporter()(DataSet(), window());
 }
 
 void TCustomDzGrid::SaveToExcel()

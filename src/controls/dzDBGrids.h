@@ -83,6 +83,12 @@ public:
     TGridView *View() const { return m_view; }
     TdzPopupMenu *PopupMenuDz() const { return m_popup; }
 
+    // The export wizard sits above the grids; the application installs it. Without one the
+    // "导出" command is hidden.
+    using TExporter = std::function<void(TDataSet *dataSet, QWidget *parent)>;
+    static void SetExporter(TExporter exporter);
+    static bool HasExporter();
+
     QAction *ActionExport() const { return m_actExport; }
     QAction *ActionExport2Excel() const { return m_actExcel; }
     QAction *ActionExport2Html() const { return m_actHtml; }
@@ -131,6 +137,7 @@ public:
     virtual void SaveLayoutClick();
     virtual void SaveToExcelClick();
     virtual void SaveToHtmlClick();
+    // Opens the export wizard (see SetExporter) on the open data set; nothing for a closed one.
     void ExportClick();
     void BatchUpdateClick();
     // Pops the grid's menu up below the control's bottom-left corner.

@@ -6,6 +6,7 @@
 #include "GridExport.h"
 #include "GridFixture.h"
 #include "Prompts.h"
+#include "Tools.h"
 #include "Xlsx.h"
 #include "dzDBGrids.h"
 
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void gridWorkbookOpensInTheSpreadsheetProgram();
     void withoutSpreadsheetProgramTheWorkbookIsSavedWhereAsked();
 
+    void gridExportCommandNeedsTheInstalledWizard();
     void wizardRefusesUntilColumnsFormatAndFileAreGiven();
     void wizardMovesItemsBetweenListsAndKeepsSelection();
     void wizardSwitchesExtensionWithTheFormat();
@@ -213,6 +215,28 @@ void TestGridExport::chooserShowsEachFilterPatternOnce()
     QFETCH(QString, filter);
     QFETCH(QString, shown);
     QCOMPARE(GridExport::ChooserFilter(filter), shown);
+}
+
+void TestGridExport::gridExportCommandNeedsTheInstalledWizard()
+{
+    auto ds = trickySet();
+    TScriptedPromptsGuard prompts;
+    TCustomDzGrid::SetExporter({});
+    {
+        // Without the tools the command is not offered, and running it shows nothing.
+        TdzGridcx grid;
+        grid.SetDataSet(ds.get());
+        QVERIFY(!grid.ActionExport()->isVisible());
+        grid.ExportClick();
+        QVERIFY(prompts->ranDialogs.isEmpty());
+    }
+    InstallTools();
+    TdzGridcx grid;
+    grid.SetDataSet(ds.get());
+    QVERIFY(grid.ActionExport()->isVisible());
+    grid.ActionExport()->trigger();
+    QCOMPARE(prompts->ranDialogs, QStringList{QStringLiteral("DataExporterFrm")});
+    TCustomDzGrid::SetExporter({});
 }
 
 void TestGridExport::wizardGivesATypedNameTheFormatsExtension()
