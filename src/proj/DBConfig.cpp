@@ -283,7 +283,7 @@ bool tryConnect(TConfiger &configer)
 }
 } // namespace
 
-bool ConnectDatabase(const std::function<int(TDBConfigFrm &)> &runDialog)
+bool ConnectDatabase()
 {
     TDBConfigFrm dialog(TPrompts::ActiveParent());
     TConfiger &configer = dialog.Configer();
@@ -300,14 +300,9 @@ bool ConnectDatabase(const std::function<int(TDBConfigFrm &)> &runDialog)
         if (attempt && tryConnect(configer))
             break;
         attempt = true;
-        if (runDialog(dialog) != QDialog::Accepted)
+        if (Prompts().Run(dialog) != QDialog::Accepted)
             break;
         QCoreApplication::processEvents();
     }
     return TDatabase::Instance().Connected();
-}
-
-bool ConnectDatabase()
-{
-    return ConnectDatabase([](TDBConfigFrm &dialog) { return dialog.exec(); });
 }

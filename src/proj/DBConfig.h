@@ -105,7 +105,5 @@ private:
 // A first start without cfg.ini creates the default database file. A database that opens but is
 // not a PlantDesk database is refused like a failed connection; a read-only one is opened with a
 // notice.
+// The connection dialog runs through the prompts service.
 bool ConnectDatabase();
-// The same with the dialog run by runDialog, which returns the dialog's result code (tests script
-// the dialog through it).
-bool ConnectDatabase(const std::function<int(TDBConfigFrm &)> &runDialog);

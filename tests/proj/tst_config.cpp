@@ -30,6 +30,13 @@ constexpr int OwnerGroupOther = 0x7077;
 const QString ConnectionFailed = QStringLiteral("\r\n连接时失败,提示如下:");
 const QString DipFailed = QStringLiteral("\r\n无法获得DIP连接信息,请检查网络是否畅通.\t");
 
+// Connects as the start does, every connection dialog acted on by the script.
+bool connectWith(TScriptedPrompts &prompts, std::function<int(TDBConfigFrm &)> script)
+{
+    prompts.onEveryDialog<TDBConfigFrm>(std::move(script));
+    return ConnectDatabase();
+}
+
 QByteArray fileBytes(const QString &file)
 {
     QFile f(file);
@@ -288,7 +295,7 @@ private slots:
         // The start does not guess: it says so and offers the dialog; cancelling keeps the file.
         TScriptedPromptsGuard prompts;
         int dialogs = 0;
-        QVERIFY(!ConnectDatabase([&](TDBConfigFrm &d) {
+        QVERIFY(!connectWith(*prompts, [&](TDBConfigFrm &d) {
             ++dialogs;
             return scriptedCancel(d);
         }));
@@ -302,7 +309,7 @@ private slots:
         const QString good = m_dir->filePath(QStringLiteral("good.db"));
         makePlantDeskDatabase(good);
         dialogs = 0;
-        QVERIFY(ConnectDatabase([&](TDBConfigFrm &d) {
+        QVERIFY(connectWith(*prompts, [&](TDBConfigFrm &d) {
             if (++dialogs > 1)
                 return scriptedCancel(d);
             d.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->setCurrentIndex(1);
@@ -523,7 +530,7 @@ private slots:
     void firstStartCreatesTheDefaultDatabase()
     {
         TScriptedPromptsGuard prompts;
-        QVERIFY(ConnectDatabase([](TDBConfigFrm &d) {
+        QVERIFY(connectWith(*prompts, [](TDBConfigFrm &d) {
             [] {
                 QFAIL("no dialog on a first start");
             }();
@@ -540,7 +547,7 @@ private slots:
     void timeoutsComeFromTheConfigurationOrTheirDefaults()
     {
         TScriptedPromptsGuard prompts;
-        QVERIFY(ConnectDatabase([](TDBConfigFrm &d) { return scriptedCancel(d); }));
+        QVERIFY(connectWith(*prompts, [](TDBConfigFrm &d) { return scriptedCancel(d); }));
         QCOMPARE(TDatabase::LockTimeout(), 15);
         QCOMPARE(TDatabase::CommandTimeout(), 300);
         TDatabase::Instance().SetConnected(false);
@@ -549,7 +556,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[db]\nproviderIdx=1\ndefaultCon=1\nLockTimeout=3\nCommandTimeout=60\n");
         file.close();
-        QVERIFY(ConnectDatabase([](TDBConfigFrm &d) { return scriptedCancel(d); }));
+        QVERIFY(connectWith(*prompts, [](TDBConfigFrm &d) { return scriptedCancel(d); }));
         QCOMPARE(TDatabase::LockTimeout(), 3);
         QCOMPARE(TDatabase::CommandTimeout(), 60);
         TDatabase::SetTimeouts(15, 300);
@@ -604,7 +611,7 @@ private slots:
 
         TScriptedPromptsGuard prompts;
         int dialogs = 0;
-        QVERIFY(!ConnectDatabase([&](TDBConfigFrm &d) {
+        QVERIFY(!connectWith(*prompts, [&](TDBConfigFrm &d) {
             ++dialogs;
             return scriptedCancel(d);
         }));
@@ -631,7 +638,7 @@ private slots:
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
         saveSQLiteConfig(file);
         TScriptedPromptsGuard prompts;
-        QVERIFY(ConnectDatabase([](TDBConfigFrm &d) {
+        QVERIFY(connectWith(*prompts, [](TDBConfigFrm &d) {
             [] {
                 QFAIL("no dialog for a database that opens");
             }();
@@ -651,7 +658,7 @@ private slots:
 
         TScriptedPromptsGuard prompts;
         int dialogs = 0;
-        QVERIFY(ConnectDatabase([&](TDBConfigFrm &d) {
+        QVERIFY(connectWith(*prompts, [&](TDBConfigFrm &d) {
             if (++dialogs > 2)
                 return scriptedCancel(d);
             auto *edit = d.findChild<QLineEdit *>(QStringLiteral("jetfileEdit1"));
@@ -723,7 +730,7 @@ private slots:
         }
         TScriptedPromptsGuard prompts;
         int dialogs = 0;
-        const bool connected = ConnectDatabase([&](TDBConfigFrm &d) {
+        const bool connected = connectWith(*prompts, [&](TDBConfigFrm &d) {
             if (++dialogs > 1)
                 return scriptedCancel(d);
             d.findChild<QLineEdit *>(QStringLiteral("mssqlDbEdit1"))->setText(plant);
@@ -745,7 +752,7 @@ private slots:
             QVERIFY(c.Save());
         }
         dialogs = 1;
-        QVERIFY(!ConnectDatabase([&](TDBConfigFrm &d) {
+        QVERIFY(!connectWith(*prompts, [&](TDBConfigFrm &d) {
             ++dialogs;
             return scriptedCancel(d);
         }));
