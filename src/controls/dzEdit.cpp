@@ -49,6 +49,13 @@ TdzEdit::TdzEdit(QWidget *parent)
 {
 }
 
+TdzEdit *TdzEdit::Named(const char *objectName)
+{
+    auto *e = new TdzEdit;
+    e->setObjectName(QString::fromLatin1(objectName));
+    return e;
+}
+
 TdzEdit::TdzEdit(TEditType type, QWidget *parent)
     : QLineEdit(parent)
     , m_colorOnEnter(FocusPaint::Aqua)

@@ -21,6 +21,8 @@ public:
     explicit TdzEdit(QWidget *parent = nullptr);
     explicit TdzEdit(TEditType type, QWidget *parent = nullptr);
     ~TdzEdit() override;
+    // A free-text edit with the object name a window's tests and layouts find it by.
+    static TdzEdit *Named(const char *objectName);
 
     Qt::Alignment Alignment() const { return alignment(); }
     void SetAlignment(Qt::Alignment a) { setAlignment(a); }

@@ -159,6 +159,15 @@ TRecord TRecord::FromDataSet(const TTableDesc &desc, const TDataSet &dataSet)
     return r;
 }
 
+TRecord TRecord::Keyed(const TTableDesc &desc, const QVariant &key, const QVariantMap &values)
+{
+    TRecord r(&desc);
+    r.SetValue(desc.IdColumn(), key);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        r.SetValue(it.key(), it.value());
+    return r;
+}
+
 TRecord TRecord::Read(const TTableDesc &desc, const QString &sql, const TDBParameters &params,
                       TDatabase &db)
 {

@@ -103,6 +103,8 @@ public:
     void Clear() { m_values.clear(); }
     bool operator==(const TRecord &other) const { return m_values == other.m_values; }
 
+    // A record of the table under the given key, holding the values given (by column).
+    static TRecord Keyed(const TTableDesc &desc, const QVariant &key, const QVariantMap &values = {});
     // The current row of a data set: every field the descriptors name that the set has.
     static TRecord FromDataSet(const TTableDesc &desc, const TDataSet &dataSet);
     // One row of a query (the first row of the statement), or an empty record when none.

@@ -2,16 +2,6 @@
 
 namespace {
 const QString KeyIdName = QStringLiteral("KeyId");
-
-// One entry's values by column, under its key.
-TRecord entry(int key, const QVariantMap &values)
-{
-    TRecord r(&TKeyValue2::Table());
-    r.SetValue(KeyIdName, key);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        r.SetValue(it.key(), it.value());
-    return r;
-}
 } // namespace
 
 const TTableDesc &TKeyValue2::Table()
@@ -64,7 +54,7 @@ void TKeyValue2::locate(int key)
         Open();
     if (DataSet()->Locate(KeyIdName, key))
         return;
-    TTableWriter(Table(), Db()).Store(entry(key, {}));
+    TTableWriter(Table(), Db()).Store(TRecord::Keyed(Table(), key));
     // A fresh database misses many entries at once; the new row is added here rather than by
     // reading the whole table again.
     MirrorAppend({{KeyIdName, key}});
@@ -112,7 +102,7 @@ void TKeyValue2::writeEntry(int key, const QString &vstr, int vint, double vfloa
                        {QStringLiteral("Vfloat"), vfloat},
                        {QStringLiteral("Vbool"), vbool}};
     // The insert also covers a row another workstation removed after this one read the table.
-    TTableWriter(Table(), Db()).Store(entry(key, values));
+    TTableWriter(Table(), Db()).Store(TRecord::Keyed(Table(), key, values));
     if (MirrorUpdate(KeyIdName, key, values))
         return;
     values.insert(KeyIdName, key);
@@ -142,10 +132,12 @@ QString TKeyValue2::ReadStrDefault(int key, const QString &defaultValue)
 
 bool TKeyValue2::WriteIntOnly(int key, int value)
 {
-    return TTableWriter(Table()).Store(entry(key, {{QStringLiteral("Vint"), value}}));
+    return TTableWriter(Table()).Store(
+        TRecord::Keyed(Table(), key, {{QStringLiteral("Vint"), value}}));
 }
 
 bool TKeyValue2::WriteStrOnly(int key, const QString &text)
 {
-    return TTableWriter(Table()).Store(entry(key, {{QStringLiteral("Vstr"), text}}));
+    return TTableWriter(Table()).Store(
+        TRecord::Keyed(Table(), key, {{QStringLiteral("Vstr"), text}}));
 }

@@ -5,15 +5,6 @@ std::unique_ptr<TOptions> s_instance;
 const QString KeyName = QStringLiteral("Key");
 const QString ListName = QStringLiteral("List");
 const QString LabelName = QStringLiteral("Label");
-
-TRecord option(int key, const QVariantMap &values)
-{
-    TRecord r(&TOptions::Table());
-    r.SetValue(KeyName, key);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        r.SetValue(it.key(), it.value());
-    return r;
-}
 } // namespace
 
 const TTableDesc &TOptions::Table()
@@ -68,7 +59,7 @@ void TOptions::SetCount(int n)
     for (int key = 0; key < n; ++key) {
         if (DataSet()->Locate(KeyName, key))
             continue;
-        TTableWriter(Table(), Db()).Store(option(key, {}));
+        TTableWriter(Table(), Db()).Store(TRecord::Keyed(Table(), key));
         MirrorAppend({{KeyName, key}});
     }
 }
@@ -102,7 +93,8 @@ void TOptions::SaveOptions()
     TTransaction transaction(Db());
     TTableWriter writer(Table(), Db());
     for (int row = 0; row < RecordCount(); ++row)
-        writer.Store(option(KeyField->ValueAt(row).toInt(), {{ListName, ListField->ValueAt(row)}}));
+        writer.Store(TRecord::Keyed(Table(), KeyField->ValueAt(row).toInt(),
+                                    {{ListName, ListField->ValueAt(row)}}));
     transaction.commit();
 }
 
@@ -126,7 +118,7 @@ QString TOptions::ReadPickList(int key, bool *found)
 bool TOptions::WritePickList(int key, const QString &text)
 {
     const bool written = TTableWriter(Table()).Store(
-        option(key, {{LabelName, QStringLiteral(" ")}, {ListName, text}}));
+        TRecord::Keyed(Table(), key, {{LabelName, QStringLiteral(" ")}, {ListName, text}}));
     // Without this the instance would write its stale text back over the list on SaveOptions.
     if (TOptions *options = Instance();
         options && !options->MirrorUpdate(KeyName, key, {{ListName, text}}))

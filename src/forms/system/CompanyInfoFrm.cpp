@@ -13,28 +13,19 @@
 
 #include <QPushButton>
 
-namespace {
-TdzEdit *edit(const char *name)
-{
-    auto *e = new TdzEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-} // namespace
-
 TCompanyInfoFrm::TCompanyInfoFrm(QWidget *parent)
     : TADlgFrm(parent), Company(new TRecordBuffer(TCompany::Table(), this))
 {
     setObjectName(QStringLiteral("CompanyInfoFrm"));
     setWindowTitle(QStringLiteral("公司信息"));
 
-    edtCompanyName1 = edit("edtCompanyName1");
+    edtCompanyName1 = TdzEdit::Named("edtCompanyName1");
     edtCompanyName1->setMinimumWidth(340);
-    edtLawman1 = edit("edtLawman1");
-    edtTel1 = edit("edtTel1");
-    edtAddress1 = edit("edtAddress1");
-    edtZip1 = edit("edtZip1");
-    edtFax1 = edit("edtFax1");
+    edtLawman1 = TdzEdit::Named("edtLawman1");
+    edtTel1 = TdzEdit::Named("edtTel1");
+    edtAddress1 = TdzEdit::Named("edtAddress1");
+    edtZip1 = TdzEdit::Named("edtZip1");
+    edtFax1 = TdzEdit::Named("edtFax1");
     mmoProfile1 = new TdzMemo;
     mmoProfile1->setObjectName(QStringLiteral("mmoProfile1"));
     mmoProfile1->setMinimumHeight(120);

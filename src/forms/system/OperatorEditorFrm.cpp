@@ -10,27 +10,18 @@
 
 #include <QListWidget>
 
-namespace {
-TdzEdit *edit(const char *name)
-{
-    auto *e = new TdzEdit;
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-} // namespace
-
 TOperatorEditorFrm::TOperatorEditorFrm(QWidget *parent)
     : TADlgFrm(parent), Operator(new TRecordBuffer(TOperatorSet::Table(), this))
 {
     setObjectName(QStringLiteral("OperatorEditorFrm"));
     setWindowTitle(QStringLiteral("操作员属性"));
 
-    edtUserId1 = edit("edtUserId1");
-    edtName1 = edit("edtName1");
-    edtContact1 = edit("edtContact1");
-    edtNote1 = edit("edtNote1");
-    edtPassword1 = edit("edtPassword1");
-    edtPassword2 = edit("edtPassword2");
+    edtUserId1 = TdzEdit::Named("edtUserId1");
+    edtName1 = TdzEdit::Named("edtName1");
+    edtContact1 = TdzEdit::Named("edtContact1");
+    edtNote1 = TdzEdit::Named("edtNote1");
+    edtPassword1 = TdzEdit::Named("edtPassword1");
+    edtPassword2 = TdzEdit::Named("edtPassword2");
     for (TdzEdit *e : {edtPassword1, edtPassword2}) {
         e->setEchoMode(QLineEdit::Password);
         e->setMaxLength(64);
