@@ -6,8 +6,14 @@
 #include "ReportEngine.h"
 #include "ReportTemplate.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <memory>
+
+#define REQUIRE_TOOL(name)                                                                         \
+    if (QStandardPaths::findExecutable(QStringLiteral(name)).isEmpty())                            \
+        QSKIP(name " is not installed (scripts/bootstrap installs it)");
 
 namespace ReportFixtures {
 
@@ -105,6 +111,16 @@ inline QStringList CellTexts(const TPreparedReport &r, TBandKind kind, int cell 
             if (b.kind == kind && cell < b.cells.size())
                 list << b.cells[cell].text;
     return list;
+}
+
+// The text layer of a PDF as pdftotext reads it, laid out as printed; empty when it fails.
+inline QString PdfText(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace ReportFixtures

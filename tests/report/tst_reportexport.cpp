@@ -13,35 +13,15 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ReportFixtures;
 
 namespace {
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-#define REQUIRE_TOOL(name)                                                                         \
-    if (QStandardPaths::findExecutable(QStringLiteral(name)).isEmpty())                            \
-        QSKIP(name " is not installed (scripts/bootstrap installs it)");
-
-QString pdfText(const QString &file)
-{
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-}
 
 void writeFile(const QString &name, const QByteArray &bytes)
 {
@@ -87,7 +67,7 @@ void TestReportExport::pdfTextReadsBack()
     const TPreparedReport r = Prepare(List(), {d0.get()});
     const QString file = path(QStringLiteral("list.pdf"));
     ReportExport::ExportPdf(r, file);
-    const QString text = pdfText(file);
+    const QString text = PdfText(file);
     QCOMPARE(text.count(QLatin1Char('\f')), 3); // one form feed after every page
     QVERIFY(text.contains(QStringLiteral("设备清单")));
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("A-001\\s+设备1\\s+1.50"))));
@@ -278,7 +258,7 @@ void TestReportExport::printsThePrintersPageRange()
     printer.setOutputFileName(path(QStringLiteral("printed.pdf")));
     printer.setFromTo(2, 3);
     ReportExport::Print(r, printer);
-    const QString text = pdfText(path(QStringLiteral("printed.pdf")));
+    const QString text = PdfText(path(QStringLiteral("printed.pdf")));
     QCOMPARE(text.count(QLatin1Char('\f')), 2);
     QVERIFY(!text.contains(QStringLiteral("A-001")));
     QVERIFY(text.contains(QStringLiteral("A-043")));
@@ -528,7 +508,7 @@ void TestReportExport::renderCommand()
         QVERIFY(QFileInfo(output).size() > 0);
     if (output.endsWith(QLatin1String("auto.pdf")) &&
         !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-        const QString text = pdfText(output);
+        const QString text = PdfText(output);
         QVERIFY(text.contains(QStringLiteral("设备清单")));
         QVERIFY(text.contains(
             QRegularExpression(QStringLiteral("单号:\\s*RK-1\\s+部门:\\s*机修车间"))));
