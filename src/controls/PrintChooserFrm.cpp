@@ -1,7 +1,6 @@
 #include "PrintChooserFrm.h"
 
 #include "Database.h"
-#include "GridExport.h"
 #include "Prompts.h"
 #include "Rights.h"
 #include "dzLib.h"
@@ -20,11 +19,6 @@
 namespace {
 
 constexpr int IdRole = Qt::UserRole + 1;
-
-QString fileFilter()
-{
-    return QString::fromUtf16(TPrintChooserFrm::FileFilter);
-}
 
 } // namespace
 
@@ -48,13 +42,6 @@ TPrintChooserFrm::TPrintChooserFrm(TRep &report, int groupId, bool designAllowed
     actDelete = addAction(QStringLiteral("删除"), "actDelete", &TPrintChooserFrm::DeleteSelected);
     actRename = addAction(QStringLiteral("重命名"), "actRename", &TPrintChooserFrm::RenameSelected);
     actDesign = addAction(QStringLiteral("设计"), "actDesign", &TPrintChooserFrm::DesignSelected);
-    ToolBar1->addSeparator();
-    actImport = addAction(QStringLiteral("打开模板文件..."), "actImport",
-                          &TPrintChooserFrm::ImportSelected);
-    actExport = addAction(QStringLiteral("模板另存为..."), "actExport",
-                          &TPrintChooserFrm::ExportSelected);
-    actImport->setToolTip(QStringLiteral("用模板文件中的样式替换选中的报表样式"));
-    actExport->setToolTip(QStringLiteral("把选中的报表样式保存为模板文件"));
     ToolBar1->setEnabled(designAllowed);
     // The designer is a separate program part; until it is installed its command is not offered.
     actDesign->setVisible(TRep::HasDesigner());
@@ -218,42 +205,6 @@ void TPrintChooserFrm::DesignSelected()
     const int id = SelectedId();
     m_report.Design(id);
     Reload(id);
-}
-
-void TPrintChooserFrm::ImportSelected()
-{
-    if (!m_designAllowed || !requireSelection())
-        return;
-    const int id = SelectedId();
-    const QString fileName =
-        Prompts().OpenFileName(QStringLiteral("打开报表模板文件"), QString(), fileFilter());
-    if (fileName.isEmpty())
-        return;
-    const QString text =
-        QStringLiteral("确定要用文件中的样式替换") + SelectedTitle() + QStringLiteral("吗?");
-    if (Prompts().Message(TPromptKind::Question, QString(), text,
-                          QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
-        != QMessageBox::Ok)
-        return;
-    // The file is read completely before anything is written, so a damaged file changes nothing.
-    m_report.LoadTemplate(id);
-    m_report.ImportTemplate(fileName);
-    m_report.SaveTemplate();
-    Reload(id);
-}
-
-void TPrintChooserFrm::ExportSelected()
-{
-    if (!m_designAllowed || !requireSelection())
-        return;
-    const int id = SelectedId();
-    QString fileName = Prompts().SaveFileName(QStringLiteral("报表模板另存为"),
-                                              SelectedTitle() + QStringLiteral(".json"), fileFilter());
-    if (fileName.isEmpty())
-        return;
-    fileName = GridExport::WithDefaultSuffix(fileName, QStringLiteral("json"));
-    m_report.LoadTemplate(id);
-    m_report.ExportTemplate(fileName);
 }
 
 QPoint TPrintChooserFrm::ChooserPlacement(const QPoint &cursor, const QSize &size, const QRect &screen)

@@ -1,7 +1,8 @@
 #pragma once
 // The print command of every printable window: the chooser "打印" lists the report group's
 // templates; the user previews one (and prints or exports from the preview) or, with the right
-// to design, adds, renames, deletes, designs, imports or exports templates.
+// to design, adds, renames, deletes or designs templates (template files are opened and saved
+// from the designer).
 
 #include "a.h"
 #include "dzRep.h"
@@ -24,7 +25,6 @@ public:
     ~TPrintChooserFrm() override;
 
     static constexpr const char16_t *DefaultTitle = u"默认样式";
-    static constexpr const char16_t *FileFilter = u"报表模板文件(*.json);;所有文件(*.*)";
 
     int GroupId() const { return m_groupId; }
     bool DesignAllowed() const { return m_designAllowed; }
@@ -43,8 +43,6 @@ public:
     void DeleteSelected();
     void RenameSelected();
     void DesignSelected();
-    void ImportSelected();
-    void ExportSelected();
 
     // Where the window goes for the cursor at that point: its top a quarter of its height above
     // the cursor and centred across it; centred on the screen when it would reach past the
@@ -56,8 +54,6 @@ public:
     QAction *actDelete;
     QAction *actRename;
     QAction *actDesign;
-    QAction *actImport;
-    QAction *actExport;
     QLabel *Label1;
     QListWidget *lstReports;
     QPushButton *btnPreview;

@@ -140,16 +140,6 @@ void TRep::SaveTemplate()
                 QStringLiteral("insert into report (Fr3File,Id)values(:Fr3File,:Id)"));
 }
 
-void TRep::ImportTemplate(const QString &fileName)
-{
-    m_engine.SetTemplate(TReportTemplate::FromFile(fileName));
-}
-
-void TRep::ExportTemplate(const QString &fileName) const
-{
-    m_engine.Template().SaveToFile(fileName);
-}
-
 TPreparedReport TRep::PrepareTemplate(int id)
 {
     LoadTemplate(id);

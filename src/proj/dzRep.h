@@ -80,10 +80,6 @@ public:
     // The designer's save: writes the report into the row of the loaded template, or recreates
     // the row (id and design only) when it vanished meanwhile.
     void SaveTemplate();
-    // The designer's open: the file's design replaces the report; the template id stays.
-    void ImportTemplate(const QString &fileName);
-    // The designer's save as: writes the report to a file.
-    void ExportTemplate(const QString &fileName) const;
 
     // Loads and lays the template out with the registered data.
     TPreparedReport PrepareTemplate(int id);
@@ -104,7 +100,8 @@ public:
     static void StoreDesign(int id, const TReportTemplate &report);
 
     // The designer: given the report with its template loaded, edits it modally and calls
-    // SaveTemplate / ImportTemplate / ExportTemplate for its save, open and save-as commands.
+    // SaveTemplate for its save; its open and save as read and write template files, so a
+    // file opened and then saved lands in the loaded template.
     using TDesigner = std::function<void(TRep &)>;
     static void SetDesigner(TDesigner designer);
     static bool HasDesigner();

@@ -7,10 +7,12 @@
 #include "Errors.h"
 #include "PrintChooserFrm.h"
 #include "Prompts.h"
+#include "ReportDesignerFrm.h"
 #include "ReportFixtures.h"
 #include "ReportPreviewFrm.h"
 #include "TestDb.h"
 #include "TestOperator.h"
+#include "Tools.h"
 #include "dzProj.h"
 
 #include <QApplication>
@@ -249,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(reportCount(170), 0);
         for (auto command :
              {&TPrintChooserFrm::PreviewSelected, &TPrintChooserFrm::DeleteSelected,
-              &TPrintChooserFrm::RenameSelected, &TPrintChooserFrm::ExportSelected}) {
+              &TPrintChooserFrm::RenameSelected, &TPrintChooserFrm::DesignSelected}) {
             prompts->shown.clear();
             (chooser.*command)();
             QCOMPARE(prompts->texts().size(), 1);
@@ -403,51 +405,6 @@ private Q_SLOTS:
         QCOMPARE(preview.shown, 0);
     }
 
-    void templateFiles()
-    {
-        TScriptedPromptsGuard prompts;
-        QTemporaryDir dir;
-        auto rows = Items(2);
-        TRep rep;
-        rep.AddDataSets({rows.get()});
-        TPrintChooserFrm chooser(rep, 156, true);
-        const int id = chooser.SelectedId();
-        QVERIFY(id != 0);
-        const QByteArray stored = reportRow(id).design;
-
-        // Save as: the suffix is added when none was typed.
-        prompts->fileNames << dir.filePath(QStringLiteral("outbound"));
-        chooser.ExportSelected();
-        const QString exported = dir.filePath(QStringLiteral("outbound.json"));
-        QCOMPARE(TReportTemplate::FromFile(exported), TReportTemplate::FromJson(stored));
-
-        // A damaged file changes nothing.
-        const QString damaged = dir.filePath(QStringLiteral("damaged.json"));
-        QFile f(damaged);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"format\": \"plantdesk-report\", \"version\": 99}");
-        f.close();
-        prompts->fileNames << damaged;
-        prompts->answer(QMessageBox::Ok);
-        QVERIFY_THROWS_EXCEPTION(ETemplateError, chooser.ImportSelected());
-        QCOMPARE(reportRow(id).design, stored);
-
-        // Opening a file replaces the design after the question; Cancel keeps it.
-        textTemplate(QStringLiteral("来自文件"))
-            .SaveToFile(dir.filePath(QStringLiteral("new.json")));
-        prompts->fileNames << dir.filePath(QStringLiteral("new.json"));
-        prompts->answer(QMessageBox::Cancel);
-        chooser.ImportSelected();
-        QCOMPARE(reportRow(id).design, stored);
-        prompts->fileNames << dir.filePath(QStringLiteral("new.json"));
-        prompts->answer(QMessageBox::Ok);
-        chooser.ImportSelected();
-        QCOMPARE(prompts->lastText(), QStringLiteral("确定要用文件中的样式替换默认样式吗?"));
-        QCOMPARE(TReportTemplate::FromJson(reportRow(id).design),
-                 textTemplate(QStringLiteral("来自文件")));
-        QCOMPARE(reportRow(id).title.toString(), QStringLiteral("默认样式"));
-    }
-
     void designer()
     {
         TScriptedPromptsGuard prompts;
@@ -472,6 +429,58 @@ private Q_SLOTS:
         QCOMPARE(TReportTemplate::FromJson(reportRow(id).design),
                  textTemplate(QStringLiteral("设计器")));
         QCOMPARE(chooser.SelectedId(), id);
+    }
+
+    // The installed designer saves into the template it was opened on: an update that keeps the
+    // group and title, and the row with only id and design when it was deleted meanwhile.
+    void installedDesignerSavesIntoTheStore()
+    {
+        TScriptedPromptsGuard prompts;
+        TPreviewCapture preview(*prompts);
+        InstallTools();
+        auto rows = Items(3);
+        const int id = TRep::AddTemplate(QStringLiteral("清单"), 108, nullptr);
+        QList<TReportTemplate> saved;
+        bool startedEmpty = false, canSave = false;
+        prompts->onEveryDialog<TReportDesignerFrm>([&](TReportDesignerFrm &designer) {
+            TReportDesign &d = designer.Design();
+            startedEmpty = d.Template().IsEmpty(); // never designed
+            canSave = designer.actSave->isEnabled();
+            const TBandRef data = d.AddBand(TBandKind::Data, -1, QStringLiteral("d0"));
+            d.DropField(data, QPointF(0, 0), QStringLiteral("d0"), QStringLiteral("Name"),
+                        QStringLiteral("名称"));
+            designer.Save();
+            saved << d.Template();
+            TRep::DeleteTemplate(id);
+            d.DropField(data, QPointF(60, 0), QStringLiteral("d0"), QStringLiteral("Code"),
+                        QStringLiteral("编号"));
+            designer.Save();
+            saved << d.Template();
+            designer.Preview();
+            return int(QDialog::Rejected);
+        });
+        TChooserScript script(*prompts, [&](TPrintChooserFrm &chooser) {
+            QVERIFY(chooser.actDesign->isVisible());
+            QVERIFY(chooser.ToolBar1->isEnabled());
+            chooser.Select(id);
+            chooser.DesignSelected();
+        });
+        PrintWithDataSets({rows.get()}, 108);
+        TRep::SetDesigner({});
+        QCOMPARE(script.runs, 1);
+        QVERIFY(startedEmpty && canSave);
+        QCOMPARE(saved.size(), 2);
+        const TRow row = reportRow(id);
+        QVERIFY(row.exists);
+        QVERIFY(!row.grpId.isValid());
+        QVERIFY(!row.title.isValid());
+        QCOMPARE(TReportTemplate::FromJson(row.design), saved.last());
+        QVERIFY(saved.first() != saved.last());
+        // No question on closing: everything was saved. The preview showed the caller's rows.
+        QVERIFY(prompts->texts().isEmpty());
+        QCOMPARE(preview.shown, 1);
+        QVERIFY(preview.firstPage.contains(QStringLiteral("设备3")));
+        QVERIFY(preview.firstPage.contains(QStringLiteral("A-002")));
     }
 
     void statisticsListPrintsThroughItsGroup()
