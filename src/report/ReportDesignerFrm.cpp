@@ -66,7 +66,7 @@ TReportDesignerFrm::TReportDesignerFrm(TReportEngine &engine, QWidget *parent)
     splitter->addWidget(scroll);
     splitter->addWidget(propsBox);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({230, 700, 270});
+    splitter->setSizes({230, 700, 300});
 
     MenuBar1 = new QMenuBar(this);
     MenuBar1->setObjectName(QStringLiteral("MenuBar1"));

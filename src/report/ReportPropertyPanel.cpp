@@ -50,7 +50,8 @@ TReportPropertyPanel::TReportPropertyPanel(TReportDesign &design, TReportEngine 
 {
     setObjectName(QStringLiteral("PropertyPanel"));
     setWidgetResizable(true);
-    setMinimumWidth(250);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMinimumWidth(270);
     // Rebuilding replaces the widget whose signal asked for it, so it waits for the event loop.
     connect(&m_design, &TReportDesign::SelectionChanged, this,
             [this] { QTimer::singleShot(0, this, &TReportPropertyPanel::rebuild); });
@@ -234,6 +235,21 @@ void TReportPropertyPanel::elementRows()
     auto edit = [&d](const QString &text, std::function<void(TReportElement &)> f) {
         d.EditSelected(text, f);
     };
+    // A check box for one flag of the elements (or of their font); the label names the step.
+    auto flag = [&](QFormLayout *form, const QString &label, const char *name,
+                    bool TReportElement::*m) {
+        addCheck(
+            form, label, name, [el, m] { return el().*m; },
+            [edit, label, m](bool v) { edit(label, [v, m](TReportElement &e) { e.*m = v; }); });
+    };
+    auto fontFlag = [&](QFormLayout *form, const QString &label, const char *name,
+                        bool TReportFont::*m) {
+        addCheck(
+            form, label, name, [el, m] { return el().font.*m; },
+            [edit, label, m](bool v) {
+                edit(label, [v, m](TReportElement &e) { e.font.*m = v; });
+            });
+    };
     const TElementKind kind = el().kind;
     const bool text = kind == TElementKind::Text;
     static const char16_t *kindNames[] = {u"文本", u"线条", u"矩形", u"图片", u"条形码"};
@@ -270,12 +286,8 @@ void TReportPropertyPanel::elementRows()
             },
             true);
         if (text) {
-            addCheck(
-                c, QStringLiteral("计算 [ ] 中的表达式"), "chkExpressions",
-                [el] { return el().expressions; },
-                [edit](bool v) {
-                    edit(QStringLiteral("表达式"), [v](auto &e) { e.expressions = v; });
-                });
+            flag(c, QStringLiteral("计算 [ ] 中的表达式"), "chkExpressions",
+                 &TReportElement::expressions);
             addChoice(
                 c, QStringLiteral("显示格式"), "cbFormat",
                 {QStringLiteral("常规"), QStringLiteral("数字"), QStringLiteral("日期")},
@@ -310,11 +322,7 @@ void TReportPropertyPanel::elementRows()
                         e.symbology = v ? QStringLiteral("qr") : QStringLiteral("code128");
                     });
                 });
-            addCheck(
-                c, QStringLiteral("显示文字"), "chkShowText", [el] { return el().showText; },
-                [edit](bool v) {
-                    edit(QStringLiteral("显示文字"), [v](auto &e) { e.showText = v; });
-                });
+            flag(c, QStringLiteral("显示文字"), "chkShowText", &TReportElement::showText);
         }
     }
     if (kind == TElementKind::Image) {
@@ -338,11 +346,7 @@ void TReportPropertyPanel::elementRows()
             edit(QStringLiteral("图片"), [bytes](auto &e) { e.imageData = bytes; });
         });
         c->addRow(load);
-        addCheck(
-            c, QStringLiteral("保持比例"), "chkKeepAspect", [el] { return el().keepAspect; },
-            [edit](bool v) {
-                edit(QStringLiteral("保持比例"), [v](auto &e) { e.keepAspect = v; });
-            });
+        flag(c, QStringLiteral("保持比例"), "chkKeepAspect", &TReportElement::keepAspect);
     }
     if (text || kind == TElementKind::Barcode) {
         QFormLayout *c = section(QStringLiteral("字体"));
@@ -360,17 +364,9 @@ void TReportPropertyPanel::elementRows()
         addNumber(
             c, QStringLiteral("字号"), "edtFontSize", 1, 200, 0.5, [el] { return el().font.size; },
             [edit](double v) { edit(QStringLiteral("字号"), [v](auto &e) { e.font.size = v; }); });
-        addCheck(
-            c, QStringLiteral("粗体"), "chkBold", [el] { return el().font.bold; },
-            [edit](bool v) { edit(QStringLiteral("粗体"), [v](auto &e) { e.font.bold = v; }); });
-        addCheck(
-            c, QStringLiteral("斜体"), "chkItalic", [el] { return el().font.italic; },
-            [edit](bool v) { edit(QStringLiteral("斜体"), [v](auto &e) { e.font.italic = v; }); });
-        addCheck(
-            c, QStringLiteral("下划线"), "chkUnderline", [el] { return el().font.underline; },
-            [edit](bool v) {
-                edit(QStringLiteral("下划线"), [v](auto &e) { e.font.underline = v; });
-            });
+        fontFlag(c, QStringLiteral("粗体"), "chkBold", &TReportFont::bold);
+        fontFlag(c, QStringLiteral("斜体"), "chkItalic", &TReportFont::italic);
+        fontFlag(c, QStringLiteral("下划线"), "chkUnderline", &TReportFont::underline);
         addColor(
             c, QStringLiteral("颜色"), "btnColor", false, [el] { return el().color; },
             [edit](const QColor &v) {
@@ -393,15 +389,9 @@ void TReportPropertyPanel::elementRows()
             [edit](int v) {
                 edit(QStringLiteral("对齐"), [v](auto &e) { e.vAlign = TVAlign(v); });
             });
-        addCheck(
-            c, QStringLiteral("自动换行"), "chkWordWrap", [el] { return el().wordWrap; },
-            [edit](bool v) { edit(QStringLiteral("自动换行"), [v](auto &e) { e.wordWrap = v; }); });
-        addCheck(
-            c, QStringLiteral("自动伸展(可增高)"), "chkCanGrow", [el] { return el().canGrow; },
-            [edit](bool v) { edit(QStringLiteral("可增高"), [v](auto &e) { e.canGrow = v; }); });
-        addCheck(
-            c, QStringLiteral("随报表带拉伸"), "chkStretch", [el] { return el().stretch; },
-            [edit](bool v) { edit(QStringLiteral("拉伸"), [v](auto &e) { e.stretch = v; }); });
+        flag(c, QStringLiteral("自动换行"), "chkWordWrap", &TReportElement::wordWrap);
+        flag(c, QStringLiteral("自动伸展(可增高)"), "chkCanGrow", &TReportElement::canGrow);
+        flag(c, QStringLiteral("随报表带拉伸"), "chkStretch", &TReportElement::stretch);
         addNumber(
             c, QStringLiteral("左右边距(毫米)"), "edtPadding", 0, 100, 0.5,
             [el] { return el().padding; },
@@ -454,6 +444,12 @@ void TReportPropertyPanel::bandRows()
                 f(*b);
         });
     };
+    auto bandFlag = [&](QFormLayout *form, const QString &label, const char *name,
+                        bool TReportBand::*m) {
+        addCheck(
+            form, label, name, [band, m] { return band().*m; },
+            [edit, label, m](bool v) { edit(label, [v, m](TReportBand &b) { b.*m = v; }); });
+    };
     QFormLayout *f = section(QStringLiteral("报表带: ") + ReportBands::Caption(d.Template(), ref));
     addNumber(
         f, QStringLiteral("高度(毫米)"), "edtBandHeight", 0, 2000, 1,
@@ -487,6 +483,14 @@ void TReportPropertyPanel::bandRows()
             d.Apply(text,
                     [&](TReportTemplate &t) { g(t.sections[ref.section].groups[ref.group]); });
         };
+        auto groupFlag = [&](QFormLayout *form, const QString &label, const char *name,
+                             bool TReportGroup::*m) {
+            addCheck(
+                form, label, name, [group, m] { return group().*m; },
+                [editGroup, label, m](bool v) {
+                    editGroup(label, [v, m](TReportGroup &g) { g.*m = v; });
+                });
+        };
         addText(
             f, QStringLiteral("分组条件"), "edtCondition", [group] { return group().condition; },
             [editGroup](const QString &v) {
@@ -494,46 +498,19 @@ void TReportPropertyPanel::bandRows()
                     editGroup(QStringLiteral("分组条件"), [v](auto &g) { g.condition = v; });
             },
             true);
-        addCheck(
-            f, QStringLiteral("保持在同一页(整组不分页)"), "chkKeepTogether",
-            [group] { return group().keepTogether; },
-            [editGroup](bool v) {
-                editGroup(QStringLiteral("保持在同一页"), [v](auto &g) { g.keepTogether = v; });
-            });
-        addCheck(
-            f, QStringLiteral("每组从新页开始"), "chkGroupNewPage",
-            [group] { return group().startNewPage; },
-            [editGroup](bool v) {
-                editGroup(QStringLiteral("从新页开始"), [v](auto &g) { g.startNewPage = v; });
-            });
+        groupFlag(f, QStringLiteral("保持在同一页(整组不分页)"), "chkKeepTogether",
+                  &TReportGroup::keepTogether);
+        groupFlag(f, QStringLiteral("每组从新页开始"), "chkGroupNewPage",
+                  &TReportGroup::startNewPage);
     }
     if (ref.kind == TBandKind::ColumnHeader)
-        addCheck(
-            f, QStringLiteral("每页重复"), "chkRepeat", [band] { return band().repeatOnEveryPage; },
-            [edit](bool v) {
-                edit(QStringLiteral("每页重复"), [v](auto &b) { b.repeatOnEveryPage = v; });
-            });
+        bandFlag(f, QStringLiteral("每页重复"), "chkRepeat", &TReportBand::repeatOnEveryPage);
     if (ref.kind == TBandKind::PageHeader || ref.kind == TBandKind::PageFooter) {
-        addCheck(
-            f, QStringLiteral("第一页打印"), "chkFirstPage",
-            [band] { return band().printOnFirstPage; },
-            [edit](bool v) {
-                edit(QStringLiteral("第一页打印"), [v](auto &b) { b.printOnFirstPage = v; });
-            });
-        addCheck(
-            f, QStringLiteral("最后一页打印"), "chkLastPage",
-            [band] { return band().printOnLastPage; },
-            [edit](bool v) {
-                edit(QStringLiteral("最后一页打印"), [v](auto &b) { b.printOnLastPage = v; });
-            });
+        bandFlag(f, QStringLiteral("第一页打印"), "chkFirstPage", &TReportBand::printOnFirstPage);
+        bandFlag(f, QStringLiteral("最后一页打印"), "chkLastPage", &TReportBand::printOnLastPage);
     }
     if (ref.kind != TBandKind::PageHeader && ref.kind != TBandKind::PageFooter)
-        addCheck(
-            f, QStringLiteral("从新页开始"), "chkStartNewPage",
-            [band] { return band().startNewPage; },
-            [edit](bool v) {
-                edit(QStringLiteral("从新页开始"), [v](auto &b) { b.startNewPage = v; });
-            });
+        bandFlag(f, QStringLiteral("从新页开始"), "chkStartNewPage", &TReportBand::startNewPage);
 }
 
 void TReportPropertyPanel::pageRows()
@@ -551,6 +528,12 @@ void TReportPropertyPanel::pageRows()
             ShowInfo(QStringLiteral("页边距太大, 页面没有可打印的区域."));
     };
     QFormLayout *f = section(QStringLiteral("页面设置"));
+    auto pageNumber = [&](const QString &label, const char *name, double min, double max,
+                          double TPageSetup::*m) {
+        addNumber(
+            f, label, name, min, max, 1, [page, m] { return page().*m; },
+            [edit, m](double v) { edit([v, m](TPageSetup &p) { p.*m = v; }); });
+    };
     QStringList papers;
     for (const TPaper &p : Papers)
         papers << QString::fromUtf16(p.name);
@@ -571,33 +554,17 @@ void TReportPropertyPanel::pageRows()
                     p.height = Papers[i].height;
                 });
         });
-    addNumber(
-        f, QStringLiteral("纸宽(毫米)"), "edtPaperWidth", 10, 5000, 1,
-        [page] { return page().width; }, [edit](double v) { edit([v](auto &p) { p.width = v; }); });
-    addNumber(
-        f, QStringLiteral("纸高(毫米)"), "edtPaperHeight", 10, 5000, 1,
-        [page] { return page().height; },
-        [edit](double v) { edit([v](auto &p) { p.height = v; }); });
+    pageNumber(QStringLiteral("纸宽(毫米)"), "edtPaperWidth", 10, 5000, &TPageSetup::width);
+    pageNumber(QStringLiteral("纸高(毫米)"), "edtPaperHeight", 10, 5000, &TPageSetup::height);
     addChoice(
         f, QStringLiteral("方向"), "cbOrientation",
         {QStringLiteral("纵向"), QStringLiteral("横向")},
         [page] { return page().landscape ? 1 : 0; },
         [edit](int v) { edit([v](auto &p) { p.landscape = v == 1; }); });
-    addNumber(
-        f, QStringLiteral("左边距"), "edtMarginLeft", 0, 500, 1,
-        [page] { return page().marginLeft; },
-        [edit](double v) { edit([v](auto &p) { p.marginLeft = v; }); });
-    addNumber(
-        f, QStringLiteral("上边距"), "edtMarginTop", 0, 500, 1, [page] { return page().marginTop; },
-        [edit](double v) { edit([v](auto &p) { p.marginTop = v; }); });
-    addNumber(
-        f, QStringLiteral("右边距"), "edtMarginRight", 0, 500, 1,
-        [page] { return page().marginRight; },
-        [edit](double v) { edit([v](auto &p) { p.marginRight = v; }); });
-    addNumber(
-        f, QStringLiteral("下边距"), "edtMarginBottom", 0, 500, 1,
-        [page] { return page().marginBottom; },
-        [edit](double v) { edit([v](auto &p) { p.marginBottom = v; }); });
+    pageNumber(QStringLiteral("左边距"), "edtMarginLeft", 0, 500, &TPageSetup::marginLeft);
+    pageNumber(QStringLiteral("上边距"), "edtMarginTop", 0, 500, &TPageSetup::marginTop);
+    pageNumber(QStringLiteral("右边距"), "edtMarginRight", 0, 500, &TPageSetup::marginRight);
+    pageNumber(QStringLiteral("下边距"), "edtMarginBottom", 0, 500, &TPageSetup::marginBottom);
 }
 
 void TReportPropertyPanel::EditExpression()
