@@ -428,6 +428,53 @@ private Q_SLOTS:
         QCOMPARE(d.Template().page.marginLeft, 20.0);
     }
 
+    // Mouse and keys on the canvas become snapped edits of the design, one step each.
+    void canvasMouseAndKeys()
+    {
+        TReportEngine engine;
+        engine.SetTemplate(List());
+        TReportDesignerFrm designer(engine);
+        TReportDesign &d = designer.Design();
+        TReportDesignCanvas *canvas = designer.Canvas();
+        const double px = canvas->Zoom() * 96 / 25.4;
+        const QRect data = canvas->BandArea(DataBand);
+        auto at = [&](double xMm, double yMm) {
+            return QPoint(data.left() + int(std::lround(xMm * px)),
+                          data.top() + int(std::lround(yMm * px)));
+        };
+
+        // Drag Name (40, 0) by 10.3 mm right: it lands on the grid.
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at(60, 3));
+        QCOMPARE(d.Selection(), refs(DataBand, {1}));
+        QTest::mouseMove(canvas, at(70.3, 3));
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at(70.3, 3));
+        QCOMPARE(d.Element({DataBand, 1})->rect, QRectF(50, 0, 100, 6));
+
+        // Ctrl adds to the selection; arrows nudge, Shift+arrows resize.
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::ControlModifier, at(5, 3));
+        QCOMPARE(d.Selection(), refs(DataBand, {1, 0}));
+        QTest::keyClick(canvas, Qt::Key_Down);
+        QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(d.Element({DataBand, 0})->rect, QRectF(0, 1, 41, 6));
+        QCOMPARE(d.Element({DataBand, 1})->rect, QRectF(50, 1, 101, 6));
+
+        // The band's bottom edge drags its height.
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier,
+                          data.bottomLeft() + QPoint(300, 0));
+        QTest::mouseMove(canvas, data.bottomLeft() + QPoint(300, int(4 * px)));
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier,
+                            data.bottomLeft() + QPoint(300, int(4 * px)));
+        QCOMPARE(d.Template().sections[0].data.height, 10.0);
+
+        // Delete removes the selection; every gesture was one step.
+        QTest::keyClick(canvas, Qt::Key_Delete);
+        QCOMPARE(texts(d, DataBand), QStringList{"[d0.Qty]"});
+        QCOMPARE(d.UndoStack().count(), 5);
+        while (d.UndoStack().canUndo())
+            d.UndoStack().undo();
+        QCOMPARE(d.Template(), List());
+    }
+
     // What "新建" lays out for a bill opens with its bands and fields in place.
     void designerOpensAutomaticBill()
     {
