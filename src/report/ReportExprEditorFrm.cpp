@@ -36,6 +36,8 @@ TReportExprEditorFrm::TReportExprEditorFrm(TReportEngine &engine, const QString 
     lblResult->setWordWrap(true);
     lblResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
 
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
