@@ -339,6 +339,11 @@ void TReportDesignCanvas::paintEvent(QPaintEvent *)
         painter.drawLine(area.bottomLeft(), area.bottomRight());
     }
 
+    if (m_drag == TDrag::Rubber) {
+        painter.setPen(QPen(QColor(0x20, 0x60, 0xd0), 1, Qt::DotLine));
+        painter.setBrush(QColor(0x20, 0x60, 0xd0, 0x20));
+        painter.drawRect(QRect(m_dragStart, m_dragNow).normalized());
+    }
     // Selection: the first selected element, which aligning follows, has filled handles.
     const QList<TElementRef> &selection = m_design.Selection();
     for (int i = 0; i < selection.size(); ++i) {
@@ -404,7 +409,10 @@ void TReportDesignCanvas::mousePressEvent(QMouseEvent *event)
         m_drag = TDrag::Move;
         return;
     }
+    // A press on the band's free area starts a rubber band that selects what it touches.
     m_design.SelectBand(band);
+    m_drag = TDrag::Rubber;
+    m_dragNow = pos;
 }
 
 void TReportDesignCanvas::mouseMoveEvent(QMouseEvent *event)
@@ -422,6 +430,7 @@ void TReportDesignCanvas::mouseMoveEvent(QMouseEvent *event)
         setCursor(h >= 0 ? shapes[h % 4] : onEdge ? Qt::SplitVCursor : Qt::ArrowCursor);
         return;
     }
+    m_dragNow = pos;
     const QPointF raw = QPointF(pos - m_dragStart) / scale();
     m_dragDelta = QPointF(m_design.Snap(raw.x()), m_design.Snap(raw.y()));
     update();
@@ -431,6 +440,20 @@ void TReportDesignCanvas::mouseReleaseEvent(QMouseEvent *)
 {
     const TDrag drag = std::exchange(m_drag, TDrag::None);
     const QPointF d = std::exchange(m_dragDelta, QPointF());
+    if (drag == TDrag::Rubber) {
+        const QRect rubber = QRect(m_dragStart, m_dragNow).normalized();
+        QList<TElementRef> touched;
+        for (const TBandPlace &p : std::as_const(m_places)) {
+            const TReportBand *b = ReportBands::Find(m_design.Template(), p.ref);
+            for (int i = 0; b && i < b->elements.size(); ++i)
+                if (rubber.intersects(elementRect({p.ref, i}).toAlignedRect()))
+                    touched.append({p.ref, i});
+        }
+        if (!touched.isEmpty())
+            m_design.Select(touched);
+        update();
+        return;
+    }
     if (d.isNull()) {
         update();
         return;
@@ -459,6 +482,7 @@ void TReportDesignCanvas::mouseReleaseEvent(QMouseEvent *)
         break;
     }
     case TDrag::None:
+    case TDrag::Rubber:
         break;
     }
     update();

@@ -50,7 +50,7 @@ private:
         QRect caption;
         QRect area;
     };
-    enum class TDrag { None, Move, Resize, BandHeight };
+    enum class TDrag { None, Move, Resize, BandHeight, Rubber };
 
     double scale() const; // pixels per mm
     void relayout();
@@ -71,4 +71,5 @@ private:
     TElementRef m_dragElement;
     int m_dragHandle = -1;
     TBandRef m_dragBand;
+    QPoint m_dragNow; // where a rubber band ends
 };

@@ -466,9 +466,19 @@ private Q_SLOTS:
                             data.bottomLeft() + QPoint(300, int(4 * px)));
         QCOMPARE(d.Template().sections[0].data.height, 10.0);
 
+        // A rubber band from free space selects what it touches, across bands.
+        const QRect header = canvas->BandArea(HeaderBand);
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at(48, 5.5));
+        QTest::mouseMove(canvas, QPoint(at(38, 0).x(), header.center().y()));
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier,
+                            QPoint(at(38, 0).x(), header.center().y()));
+        QCOMPARE(d.Selection(),
+                 (QList<TElementRef>{{HeaderBand, 0}, {HeaderBand, 1}, {DataBand, 0}}));
+
         // Delete removes the selection; every gesture was one step.
         QTest::keyClick(canvas, Qt::Key_Delete);
-        QCOMPARE(texts(d, DataBand), QStringList{"[d0.Qty]"});
+        QCOMPARE(texts(d, DataBand), (QStringList{"[d0.Name]", "[d0.Qty]"}));
+        QCOMPARE(texts(d, HeaderBand), QStringList{"数量"});
         QCOMPARE(d.UndoStack().count(), 5);
         while (d.UndoStack().canUndo())
             d.UndoStack().undo();
