@@ -284,6 +284,18 @@ void TReportDesignerFrm::buildCommands()
         });
     }
 
+    // A right click on the canvas offers what acts on the selection.
+    m_canvas->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const char *name : {"actCut", "actCopy", "actPaste", "actDeleteElements", "",
+                             "actEditExpression", "", "actBringToFront", "actSendToBack"}) {
+        QAction *a = *name ? findChild<QAction *>(QLatin1String(name)) : nullptr;
+        if (!a) {
+            a = new QAction(m_canvas);
+            a->setSeparator(true);
+        }
+        m_canvas->addAction(a);
+    }
+
     // The toolbar holds the commands used all the time.
     ToolBar1->addAction(actOpen);
     ToolBar1->addAction(actSave);
