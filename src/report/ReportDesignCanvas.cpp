@@ -308,9 +308,9 @@ void TReportDesignCanvas::paintEvent(QPaintEvent *)
             area.setHeight(std::max(2, int(std::lround((band->height + m_dragDelta.y()) * s))));
         painter.fillRect(area, Qt::white);
 
-        // The grid, where it is far enough apart to help.
+        // The grid, thinned out to a dot every 8 pixels or more.
         const double step = m_design.GridSize() * s;
-        if (m_design.SnapToGrid() && step >= 4) {
+        if (m_design.SnapToGrid() && step > 0) {
             painter.setPen(QColor(0xd0, 0xd0, 0xd0));
             const int every = std::max(1, int(std::ceil(8 / step)));
             for (double y = area.top(); y < area.bottom(); y += step * every)
