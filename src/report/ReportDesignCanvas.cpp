@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -69,9 +70,13 @@ double TReportDesignCanvas::scale() const
 
 void TReportDesignCanvas::SetZoom(double zoom)
 {
-    m_zoom = std::clamp(zoom, 0.25, 4.0);
+    zoom = std::clamp(zoom, 0.25, 4.0);
+    if (zoom == m_zoom)
+        return;
+    m_zoom = zoom;
     relayout();
     update();
+    emit ZoomChanged(m_zoom);
 }
 
 QSize TReportDesignCanvas::sizeHint() const
@@ -526,6 +531,17 @@ void TReportDesignCanvas::keyPressEvent(QKeyEvent *event)
         m_design.ResizeSelected(dx * step, dy * step, event->isAutoRepeat());
     else
         m_design.MoveSelected(dx * step, dy * step, event->isAutoRepeat());
+}
+
+void TReportDesignCanvas::wheelEvent(QWheelEvent *event)
+{
+    // Ctrl+wheel zooms; the plain wheel scrolls the view.
+    if (!(event->modifiers() & Qt::ControlModifier) || event->angleDelta().y() == 0) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    SetZoom(std::round(m_zoom * (event->angleDelta().y() > 0 ? 1.25 : 0.8) * 20) / 20);
+    event->accept();
 }
 
 void TReportDesignCanvas::dragEnterEvent(QDragEnterEvent *event)

@@ -21,6 +21,7 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -319,6 +320,14 @@ void TReportDesignerFrm::buildCommands()
     cbZoom->setCurrentIndex(2);
     connect(cbZoom, &QComboBox::activated, this,
             [this](int i) { m_canvas->SetZoom(cbZoom->itemData(i).toDouble()); });
+    connect(m_canvas, &TReportDesignCanvas::ZoomChanged, this, [this](double zoom) {
+        int i = cbZoom->findData(zoom);
+        if (i < 0) {
+            cbZoom->addItem(QStringLiteral("%1%").arg(std::lround(zoom * 100)), zoom);
+            i = cbZoom->count() - 1;
+        }
+        cbZoom->setCurrentIndex(i);
+    });
     ToolBar1->addWidget(new QLabel(QStringLiteral(" 缩放 "), ToolBar1));
     ToolBar1->addWidget(cbZoom);
 }

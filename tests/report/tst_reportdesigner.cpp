@@ -14,6 +14,7 @@
 #include "ReportPreviewFrm.h"
 #include "ReportPropertyPanel.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QMimeData>
@@ -483,6 +484,16 @@ private Q_SLOTS:
         while (d.UndoStack().canUndo())
             d.UndoStack().undo();
         QCOMPARE(d.Template(), List());
+
+        // Ctrl+wheel zooms the canvas, and the toolbar's zoom follows.
+        const int width = canvas->BandArea(DataBand).width();
+        QWheelEvent wheel(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(canvas, &wheel);
+        QCOMPARE(canvas->Zoom(), 1.25);
+        QCOMPARE(designer.cbZoom->currentText(), QStringLiteral("125%"));
+        QVERIFY(std::abs(canvas->BandArea(DataBand).width() - width * 1.25) <= 1);
     }
 
     // What "新建" lays out for a bill opens with its bands and fields in place.
