@@ -181,10 +181,15 @@ LayoutItem::LayoutItem(const char *t)
 }
 
 Layout::Layout(Type type, std::initializer_list<LayoutItem> items)
+    : Layout(type, std::vector<LayoutItem>(items))
+{
+}
+
+Layout::Layout(Type type, std::vector<LayoutItem> items)
     : m_data(std::make_shared<Data>())
 {
     m_data->type = type;
-    m_data->items.assign(items.begin(), items.end());
+    m_data->items = std::move(items);
     kind = Kind::Layout;
     // The builder must not hold `this` (items are copied around); it works on the shared data.
     build = [data = m_data] {

@@ -61,6 +61,8 @@ class Layout : public LayoutItem
 public:
     enum Type { ColumnType, RowType, FormType, GridType };
     Layout(Type type, std::initializer_list<LayoutItem> items);
+    // Items collected at run time (a form of the fields a descriptor names).
+    Layout(Type type, std::vector<LayoutItem> items);
 
     // Builds the QLayout (widgets are reparented when it is installed).
     QLayout *create() const;
@@ -114,6 +116,10 @@ class Form : public Layout
 public:
     Form(std::initializer_list<LayoutItem> items)
         : Layout(FormType, items)
+    {
+    }
+    explicit Form(std::vector<LayoutItem> items)
+        : Layout(FormType, std::move(items))
     {
     }
 };
