@@ -9,7 +9,10 @@ TEquiStatusEditGrid::TEquiStatusEditGrid(QWidget *parent)
 void TEquiStatusEditGrid::DrawCell(TCellDraw &cell)
 {
     TEditGrid::DrawCell(cell);
-    // After the cream of the even rows, which would swallow a light state colour.
-    if (cell.Focused)
+    // The current cell keeps its state's colour on white instead of the selection's colours
+    // (after the cream of the even rows, which would swallow a light state colour).
+    if (cell.Focused || cell.Selected) {
+        cell.Selected = false;
         cell.Background = Qt::white;
+    }
 }

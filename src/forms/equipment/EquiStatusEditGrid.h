@@ -1,6 +1,6 @@
 #pragma once
 // The states grid: every row's text in the colour its state names (ForceColor, "clRed"), the
-// focused cell on white so its text stays readable in any colour.
+// current cell on white so its text keeps that colour and stays readable.
 
 #include "dzDBGrids.h"
 
