@@ -3,13 +3,6 @@
 #include "BoxSet.h"
 
 namespace {
-TFieldDesc hidden(const QString &column)
-{
-    TFieldDesc f = Fld(column, QString(), TFieldType::Integer);
-    f.visible = false;
-    return f;
-}
-
 // What still names a department the user removed: its equipment and the operators whose data
 // restriction lists it. Orphaning them would hide that equipment from every restricted operator
 // and leave restrictions pointing nowhere, so the save is refused with the reason.
@@ -44,12 +37,12 @@ const TTreeDesc &EquiCatas::Tree()
         TTreeDesc d;
         d.table = TTableDesc(
             QStringLiteral("equicatas"), QStringLiteral("c"),
-            {hidden(QStringLiteral("Id")),
+            {HiddenFld(QStringLiteral("Id")),
              Fld(QStringLiteral("Code"), QStringLiteral("编码"), TFieldType::String, 100),
              Fld(QStringLiteral("Name"), QStringLiteral("分类名称"), TFieldType::String, 50),
              Fld(QStringLiteral("Note"), QStringLiteral("备注"), TFieldType::String, 250),
-             hidden(QStringLiteral("SlfId")), hidden(QStringLiteral("PrtId")),
-             hidden(QStringLiteral("BoxId"))});
+             HiddenFld(QStringLiteral("SlfId")), HiddenFld(QStringLiteral("PrtId")),
+             HiddenFld(QStringLiteral("BoxId"))});
         d.right = EditRight;
         d.caption = QStringLiteral("设备分类");
         d.parentLabel = QStringLiteral("上级分类");
@@ -79,14 +72,14 @@ const TTreeDesc &Departments::Tree()
         TTreeDesc d;
         d.table = TTableDesc(
             QStringLiteral("department"), QStringLiteral("d"),
-            {hidden(QStringLiteral("Id")),
+            {HiddenFld(QStringLiteral("Id")),
              Fld(QStringLiteral("Code"), QStringLiteral("编码"), TFieldType::String, 50),
              Fld(QStringLiteral("Name"), QStringLiteral("名称"), TFieldType::String, 50),
              Fld(QStringLiteral("Linkman"), QStringLiteral("联系人"), TFieldType::String, 50),
              Fld(QStringLiteral("LinkTel"), QStringLiteral("联系电话"), TFieldType::String, 50),
              Fld(QStringLiteral("Address"), QStringLiteral("地址"), TFieldType::String, 50),
              Fld(QStringLiteral("Note"), QStringLiteral("备注"), TFieldType::Memo),
-             hidden(QStringLiteral("SlfId")), hidden(QStringLiteral("PrtId"))});
+             HiddenFld(QStringLiteral("SlfId")), HiddenFld(QStringLiteral("PrtId"))});
         d.right = EditRight;
         d.caption = QStringLiteral("部门");
         d.parentLabel = QStringLiteral("上级部门");

@@ -1,13 +1,6 @@
 #include "RefListSet.h"
 
 namespace {
-TFieldDesc hidden(const QString &column)
-{
-    TFieldDesc f = Fld(column, QString(), TFieldType::Integer);
-    f.visible = false;
-    return f;
-}
-
 TFieldDesc yesOrEmpty(TFieldDesc f)
 {
     f.format = QStringLiteral("是;");
@@ -171,7 +164,7 @@ const TRefListDesc &Equikinds::List()
     static const TRefListDesc desc{
         TTableDesc(
             QStringLiteral("equikinds"), QStringLiteral("d"),
-            {hidden(QStringLiteral("Id")),
+            {HiddenFld(QStringLiteral("Id")),
              Fld(QStringLiteral("KindName"), QStringLiteral("名称"), TFieldType::String, 50),
              Fld(QStringLiteral("KindNote"), QStringLiteral("说明"), TFieldType::String, 50)}),
         QStringLiteral("KindName"),
@@ -184,7 +177,7 @@ const TRefListDesc &EquiStatus::List()
     static const TRefListDesc desc{
         TTableDesc(
             QStringLiteral("equistatus"), QStringLiteral("d"),
-            {hidden(QStringLiteral("Id")),
+            {HiddenFld(QStringLiteral("Id")),
              Fld(QStringLiteral("Name"), QStringLiteral("状态"), TFieldType::String, 50),
              yesOrEmpty(Fld(QStringLiteral("IsGood"), QStringLiteral("完好"), TFieldType::Boolean)),
              Fld(QStringLiteral("ForceColor"), QStringLiteral("颜色"), TFieldType::String, 50)}),

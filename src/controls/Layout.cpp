@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace Layouting {
@@ -325,6 +326,13 @@ LayoutItem title(const QString &text)
             w->setWindowTitle(text);
     };
     return item;
+}
+
+QPushButton *pushButton(const QString &caption, const char *objectName)
+{
+    auto *button = new QPushButton(caption);
+    button->setObjectName(QString::fromLatin1(objectName));
+    return button;
 }
 
 LayoutItem name(const QString &objectName)

@@ -30,6 +30,7 @@
 
 class QLayout;
 class QObject;
+class QPushButton;
 class TField;
 
 namespace Layouting {
@@ -163,6 +164,8 @@ LayoutItem stretch(int factor, const LayoutItem &item);
 LayoutItem title(const QString &text);
 // Sets an object name on the widget the item is given to (group box, window).
 LayoutItem name(const QString &objectName);
+// A push button with its caption and object name ("AddBtn1").
+QPushButton *pushButton(const QString &caption, const char *objectName);
 
 // The field's display label and the shared control for its type, bound to the field:
 // text -> TdzEdit (etFree, length limited to the size), memo -> TdzMemo, integer -> TdzEdit

@@ -12,20 +12,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-namespace {
-QPushButton *button(const QString &caption, const char *name)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-void showError(const QString &text)
-{
-    Prompts().Message(TPromptKind::Error, QString(), text, QMessageBox::Ok, QMessageBox::Ok);
-}
-} // namespace
-
 TCoderFrm::TCoderFrm(TMode mode, QWidget *parent)
     : TADlgFrm(parent)
     , m_mode(mode)
@@ -47,9 +33,9 @@ TCoderFrm::TCoderFrm(TMode mode, QWidget *parent)
     ListView1->setColumnWidth(0, 120);
     Grid1 = new TEditGrid;
     Grid1->setObjectName(QStringLiteral("Grid1"));
-    SetupBtn1 = button(QStringLiteral("设置"), "SetupBtn1");
-    AddBtn1 = button(QStringLiteral("+"), "AddBtn1");
-    DeleteBtn1 = button(QStringLiteral("-"), "DeleteBtn1");
+    SetupBtn1 = Layouting::pushButton(QStringLiteral("设置"), "SetupBtn1");
+    AddBtn1 = Layouting::pushButton(QStringLiteral("+"), "AddBtn1");
+    DeleteBtn1 = Layouting::pushButton(QStringLiteral("-"), "DeleteBtn1");
 
     using namespace Layouting;
     if (mode == Numbering) {
@@ -137,10 +123,8 @@ bool TCoderFrm::Validate()
             items << ValueBox(row)->currentData().toInt();
         const QString code = m_set->MakeCode(items);
         return !OnCode || OnCode(code);
-    } catch (const EUserError &e) {
-        showError(e.Message());
-    } catch (const EDatabaseError &e) {
-        showError(e.Message());
+    } catch (const EError &e) {
+        ShowText(TPromptKind::Error, e.Message());
     }
     return false;
 }

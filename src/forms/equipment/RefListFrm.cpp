@@ -9,15 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-QPushButton *button(const QString &caption, const char *name)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-} // namespace
-
 const TRefListWindowDesc &RefListWindows::Flags()
 {
     static const TRefListWindowDesc desc{&Equikinds::List,
@@ -63,9 +54,9 @@ TRefListFrm::TRefListFrm(const TRefListWindowDesc &desc, TMode mode, QWidget *pa
     resize(460, 360);
 
     m_set->Load();
-    AddBtn1 = button(QStringLiteral("添加"), "AddBtn1");
-    DeleteBtn1 = button(QStringLiteral("删除"), "DeleteBtn1");
-    SetupBtn1 = button(QStringLiteral("设置"), "SetupBtn1");
+    AddBtn1 = Layouting::pushButton(QStringLiteral("添加"), "AddBtn1");
+    DeleteBtn1 = Layouting::pushButton(QStringLiteral("删除"), "DeleteBtn1");
+    SetupBtn1 = Layouting::pushButton(QStringLiteral("设置"), "SetupBtn1");
     lblNote1 = new QLabel(desc.note, this);
     lblNote1->setObjectName(QStringLiteral("lblNote1"));
     lblNote1->setVisible(mode == Editor && !desc.note.isEmpty());
@@ -159,12 +150,10 @@ bool TRefListFrm::Validate()
     try {
         m_set->SaveAll(rows);
     } catch (const EUserError &e) {
-        Prompts().Message(TPromptKind::Error, QString(), e.Message(), QMessageBox::Ok,
-                          QMessageBox::Ok);
+        ShowText(TPromptKind::Error, e.Message());
         return false;
     } catch (const EDatabaseError &) {
-        Prompts().Message(TPromptKind::Error, QString(), TRefListSet::SaveFailedMessage(),
-                          QMessageBox::Ok, QMessageBox::Ok);
+        ShowText(TPromptKind::Error, TRefListSet::SaveFailedMessage());
         return false;
     }
     // The caller's answer does not keep the editor open: the list is stored either way.

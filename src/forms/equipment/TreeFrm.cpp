@@ -20,19 +20,6 @@ namespace {
 constexpr int NodeRole = Qt::UserRole + 1;
 const QString NameCol = QStringLiteral("Name");
 
-QPushButton *button(const QString &caption, const char *name)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QMessageBox::StandardButton message(TPromptKind kind, const QString &text,
-                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                    QMessageBox::StandardButton byDefault = QMessageBox::Ok)
-{
-    return Prompts().Message(kind, QString(), text, buttons, byDefault);
-}
 } // namespace
 
 TTreeView::TTreeView(QWidget *parent)
@@ -73,9 +60,9 @@ TTreeFrm::TTreeFrm(const TTreeDesc &desc, TMode mode, QWidget *parent)
     edtName1->setMaxLength(desc.table.Field(NameCol).size);
     lblHint1 = new QLabel(QStringLiteral("可以拖动项目排列顺序"));
     lblHint1->setObjectName(QStringLiteral("lblHint1"));
-    AddBtn1 = button(QStringLiteral("新增"), "AddBtn1");
-    DeleteBtn1 = button(QStringLiteral("删除"), "DeleteBtn1");
-    SetupBtn1 = button(QStringLiteral("设置"), "SetupBtn1");
+    AddBtn1 = Layouting::pushButton(QStringLiteral("新增"), "AddBtn1");
+    DeleteBtn1 = Layouting::pushButton(QStringLiteral("删除"), "DeleteBtn1");
+    SetupBtn1 = Layouting::pushButton(QStringLiteral("设置"), "SetupBtn1");
 
     using namespace Layouting;
     if (mode == Editor) {
@@ -268,8 +255,9 @@ void TTreeFrm::DeleteNode()
         m_tree.Children(node).isEmpty()
             ? QStringLiteral("\r\n确定要删除 %1 吗?").arg(name)
             : QStringLiteral("\r\n确定要删除 %1 及其以下所有子项吗?").arg(name);
-    if (message(TPromptKind::Question, question, QMessageBox::Ok | QMessageBox::Cancel,
-                QMessageBox::Cancel) != QMessageBox::Ok)
+    if (Prompts().Message(TPromptKind::Question, QString(), question,
+                          QMessageBox::Ok | QMessageBox::Cancel,
+                          QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     const int parent = m_tree.Parent(node);
     m_tree.Remove(node);
@@ -296,22 +284,19 @@ bool TTreeFrm::Validate()
             m_set.SaveTree(m_tree);
             m_modified = false;
             rebuild(selected);
-        } catch (const EUserError &e) {
-            message(TPromptKind::Error, e.Message());
-            return false;
-        } catch (const EDatabaseError &e) {
-            message(TPromptKind::Error, e.Message());
+        } catch (const EError &e) {
+            ShowText(TPromptKind::Error, e.Message());
             return false;
         }
     }
     if (m_mode == Editor && !OnSelect)
         return true;
     if (!TreeView1->currentItem()) {
-        message(TPromptKind::Information, m_desc.noSelectionMessage);
+        ShowText(TPromptKind::Information, m_desc.noSelectionMessage);
         return false;
     }
     if (OnSelect && !OnSelect(Selected())) {
-        message(TPromptKind::Warning, QStringLiteral("\r\n选择事件没有返回成功标志"));
+        ShowText(TPromptKind::Warning, QStringLiteral("\r\n选择事件没有返回成功标志"));
         return false;
     }
     return true;
