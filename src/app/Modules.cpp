@@ -20,6 +20,9 @@
 #include "system/OptionEditorFrm.h"
 #include "system/PasswordChangerFrm.h"
 #include "system/PickListFrm.h"
+#include "ClassTrees.h"
+#include "equipment/RefListFrm.h"
+#include "equipment/TreeFrm.h"
 #include "movements/RentEditFrm.h"
 #include "movements/RentListFrm.h"
 #include "Rents.h"
@@ -128,6 +131,29 @@ void registerMovements(TMain &main)
         editor->Show();
     });
 }
+// The classification of the equipment register: catalog, departments, flags and states.
+void registerClassification(TMain &main)
+{
+    Commands::RegisterRight(QStringLiteral("OpenEquiCatalog"), EquiCatas::EditRight);
+    Commands::RegisterRight(QStringLiteral("OpenEquiStatus"), EquiStatus::EditRight);
+    Commands::RegisterRight(QStringLiteral("OpenEquiKinds"), Equikinds::EditRight);
+    main.Register(QStringLiteral("OpenEquiCatalog"),
+                  [] { TTreeFrm::Edit(EquiCatas::Tree(), TaFrm::MainWindow()); });
+    main.Register(QLatin1String(Commands::OpenDepartments),
+                  [] { TTreeFrm::Edit(Departments::Tree(), TaFrm::MainWindow()); });
+    main.Register(QStringLiteral("OpenEquiStatus"),
+                  [] { TRefListFrm::Edit(RefListWindows::States(), TaFrm::MainWindow()); });
+    main.Register(QStringLiteral("OpenEquiKinds"),
+                  [] { TRefListFrm::Edit(RefListWindows::Flags(), TaFrm::MainWindow()); });
+    main.PickDepartment = [](QWidget *parent) {
+        const std::optional<TRecord> dept = TTreeFrm::Pick(Departments::Tree(), parent);
+        return dept ? dept->Id() : 0;
+    };
+    TCodeRightEditorFrm::PickDepartments = [](QWidget *parent) {
+        const std::optional<TRecord> dept = TTreeFrm::Pick(Departments::Tree(), parent);
+        return dept ? TDeptDataList{Departments::ToData(*dept)} : TDeptDataList{};
+    };
+}
 } // namespace
 
 void RegisterModules(TMain &main)
@@ -136,4 +162,5 @@ void RegisterModules(TMain &main)
     registerOperators(main);
     registerSettings(main);
     registerMovements(main);
+    registerClassification(main);
 }

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace Layouting {
@@ -181,10 +182,15 @@ LayoutItem::LayoutItem(const char *t)
 }
 
 Layout::Layout(Type type, std::initializer_list<LayoutItem> items)
+    : Layout(type, std::vector<LayoutItem>(items))
+{
+}
+
+Layout::Layout(Type type, std::vector<LayoutItem> items)
     : m_data(std::make_shared<Data>())
 {
     m_data->type = type;
-    m_data->items.assign(items.begin(), items.end());
+    m_data->items = std::move(items);
     kind = Kind::Layout;
     // The builder must not hold `this` (items are copied around); it works on the shared data.
     build = [data = m_data] {
@@ -320,6 +326,13 @@ LayoutItem title(const QString &text)
             w->setWindowTitle(text);
     };
     return item;
+}
+
+QPushButton *pushButton(const QString &caption, const char *objectName)
+{
+    auto *button = new QPushButton(caption);
+    button->setObjectName(QString::fromLatin1(objectName));
+    return button;
 }
 
 LayoutItem name(const QString &objectName)

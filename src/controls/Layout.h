@@ -30,6 +30,7 @@
 
 class QLayout;
 class QObject;
+class QPushButton;
 class TField;
 
 namespace Layouting {
@@ -61,6 +62,8 @@ class Layout : public LayoutItem
 public:
     enum Type { ColumnType, RowType, FormType, GridType };
     Layout(Type type, std::initializer_list<LayoutItem> items);
+    // Items collected at run time (a form of the fields a descriptor names).
+    Layout(Type type, std::vector<LayoutItem> items);
 
     // Builds the QLayout (widgets are reparented when it is installed).
     QLayout *create() const;
@@ -116,6 +119,10 @@ public:
         : Layout(FormType, items)
     {
     }
+    explicit Form(std::vector<LayoutItem> items)
+        : Layout(FormType, std::move(items))
+    {
+    }
 };
 class Grid : public Layout
 {
@@ -157,6 +164,8 @@ LayoutItem stretch(int factor, const LayoutItem &item);
 LayoutItem title(const QString &text);
 // Sets an object name on the widget the item is given to (group box, window).
 LayoutItem name(const QString &objectName);
+// A push button with its caption and object name ("AddBtn1").
+QPushButton *pushButton(const QString &caption, const char *objectName);
 
 // The field's display label and the shared control for its type, bound to the field:
 // text -> TdzEdit (etFree, length limited to the size), memo -> TdzMemo, integer -> TdzEdit

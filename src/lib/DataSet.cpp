@@ -153,7 +153,11 @@ QString TField::FormatValue(const QVariant &v) const
     case TFieldType::DateTime:
         return v.toDateTime().toString(m_displayFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : m_displayFormat);
     case TFieldType::Float: return NumberFormat::FormatNumber(v.toDouble(), m_displayFormat);
-    case TFieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case TFieldType::Boolean:
+        // A format "是;" gives the texts of true and false.
+        if (const qsizetype semicolon = m_displayFormat.indexOf(QLatin1Char(';')); semicolon >= 0)
+            return v.toBool() ? m_displayFormat.left(semicolon) : m_displayFormat.mid(semicolon + 1);
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case TFieldType::Blob: return QStringLiteral("(BLOB)");
     default: return v.toString();
     }

@@ -15,6 +15,13 @@ QString key(const QString &column)
 }
 } // namespace
 
+TFieldDesc HiddenFld(const QString &column, TFieldType type)
+{
+    TFieldDesc f = Fld(column, QString(), type);
+    f.visible = false;
+    return f;
+}
+
 TFieldDesc Fld(const QString &column, const QString &label, TFieldType type, int size)
 {
     TFieldDesc f;

@@ -36,6 +36,8 @@ struct TFieldDesc
 // Builds descriptors tersely: Fld("Lessee", "承租方", TFieldType::String, 50).
 TFieldDesc Fld(const QString &column, const QString &label, TFieldType type = TFieldType::String,
                int size = 0);
+// A column kept out of the grid's default columns (an id, a tree's ordinals).
+TFieldDesc HiddenFld(const QString &column, TFieldType type = TFieldType::Integer);
 
 class TTableDesc
 {

@@ -64,6 +64,11 @@ TPrompts &Prompts()
     return *current();
 }
 
+void ShowText(TPromptKind kind, const QString &text)
+{
+    Prompts().Message(kind, QString(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 std::unique_ptr<TPrompts> SetPrompts(std::unique_ptr<TPrompts> prompts)
 {
     if (!prompts)

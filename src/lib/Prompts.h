@@ -43,6 +43,9 @@ public:
 
 // The service in use; the widget-based one unless a test installed another.
 TPrompts &Prompts();
+// A box with one OK button showing the text exactly as given (messages that carry their own
+// line breaks, "\r\n请选择分类...").
+void ShowText(TPromptKind kind, const QString &text);
 // Makes the file chooser write sizes and modified times in the program's locale rather than the
 // desktop session's.
 void UseProgramLocale(QFileDialog &dialog);

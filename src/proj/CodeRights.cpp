@@ -150,6 +150,35 @@ void TCodeRightSet::SaveAll(const TCodeRightList &rights)
     transaction.commit();
 }
 
+void AddCodeRightConditions(TWhereBuilder &where, const TCodeRightData &right,
+                            const QString &assetAlias)
+{
+    const QString escape = TDatabase::LikeEscapeClause();
+    if (!right.Prefix.isEmpty()) {
+        where.Add(
+            QStringLiteral("(%1.Code is null or %1.Code like :crPrefix %2)")
+                .arg(assetAlias, escape),
+            {DBParam(QStringLiteral("crPrefix"), TDatabase::StartsWithPattern(right.Prefix))});
+    }
+    if (right.Depts.isEmpty())
+        return;
+    QStringList codes;
+    TDBParameters params;
+    for (const TDeptData &dept : right.Depts) {
+        const QString name = QStringLiteral("crDept%1").arg(params.size());
+        codes << QStringLiteral("Code like :%1 %2").arg(name, escape);
+        params << DBParam(name, TDatabase::StartsWithPattern(dept.Code));
+    }
+    where.Add(QStringLiteral("%1.UseDeptId in (select Id from department where %2)")
+                  .arg(assetAlias, codes.join(QStringLiteral(" or "))),
+              params);
+}
+
+bool CodeRightAllows(const TCodeRightData &right, const QString &code)
+{
+    return right.Prefix.isEmpty() || code.startsWith(right.Prefix);
+}
+
 TCodeRightData &CurrentCodeRight()
 {
     static TCodeRightData current;

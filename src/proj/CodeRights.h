@@ -54,6 +54,22 @@ public:
     static void SaveAll(const TCodeRightList &rights);
 };
 
+class TWhereBuilder;
+
+// The restriction's conditions on an equipment query whose equipment carries the alias ("e"):
+// with a prefix, only equipment whose code is empty or starts with it; with departments, only
+// equipment used by one of them or by a department below one. Every value is bound and LIKE
+// wildcards in the prefix or a department code are plain text.
+void AddCodeRightConditions(TWhereBuilder &where, const TCodeRightData &right,
+                            const QString &assetAlias = QStringLiteral("e"));
+// Whether an equipment code keeps to the restriction's prefix (refused on save with
+// CodeRefusedMessage()).
+bool CodeRightAllows(const TCodeRightData &right, const QString &code);
+inline QString CodeRefusedMessage()
+{
+    return QStringLiteral("\r\n编码不符合要求.\t");
+}
+
 // The current operator's restriction, held from the login on.
 TCodeRightData &CurrentCodeRight();
 // After a login: the restriction stored for the operator, or, when none is, one where "sa" is

@@ -18,7 +18,7 @@ const QList<TCommand> &SystemMenus()
         {"miFile1", "N8", u"标签定义", OpenLabels},
         {"miFile1", "N1", u"下拉选项", OpenPickLists},
         {"miFile1", "N4", u"其他选项", OpenOptions},
-        {"miFile1", "N50", u"部门设置", OpenDepartments},
+        {"miFile1", "N50", u"部门设置", OpenDepartments, Rights::Departments},
         {"miFile1", nullptr, nullptr, nullptr},
         {"miFile1", "N39", u"初始化数据...", OpenDataClear, Rights::ClearData},
         {"miFile1", "N5", u"从旧版本升级...", OpenUpgrade, SaOnly},
