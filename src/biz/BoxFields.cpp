@@ -60,6 +60,20 @@ template<typename T> QString keptIds(const QList<T> &entries)
 
 } // namespace
 
+QSize BoxFields::ControlSize(int kind)
+{
+    switch (kind) {
+    // 121 pixels, as first drawn, cut off the picker's drop-down button.
+    case Fields::DateKind:
+        return {140, 0};
+    case Fields::MemoKind:
+        return {160, 60};
+    case Fields::BooleanKind:
+        return {0, 0};
+    }
+    return {160, 0};
+}
+
 const TTableDesc &BoxFields::Table()
 {
     static const TTableDesc desc(QStringLiteral("boxfields"), QStringLiteral("k"),

@@ -5,6 +5,7 @@
 
 #include "Fields.h"
 
+#include <QSize>
 #include <QVariant>
 
 struct RBoxField
@@ -45,6 +46,9 @@ struct TEquiStyleData
 namespace BoxFields {
 // Default positions of a field newly put into a box.
 constexpr int NewPosition = 10;
+// The size of a kind's input control on a layout (height 0: the control's own), the same in the
+// designer as in the panel so what is arranged is what shows.
+QSize ControlSize(int kind);
 const TTableDesc &Table();      // boxfields
 const TTableDesc &PickTable();  // pickitems
 const TTableDesc &StyleTable(); // equistyles

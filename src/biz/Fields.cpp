@@ -19,6 +19,12 @@ TFieldDesc hiddenFld(const QString &column, const QString &label, TFieldType typ
     return f;
 }
 
+TFieldDesc widened(TFieldDesc f, int width)
+{
+    f.width = width;
+    return f;
+}
+
 QVariantMap valuesOf(const RField &f, int tabId)
 {
     return {
@@ -95,9 +101,11 @@ const TTableDesc &Fields::Table()
              hiddenFld(QStringLiteral("TabId"), QString(), TFieldType::Integer),
              hiddenFld(QStringLiteral("FldName"), QStringLiteral("字段名"), TFieldType::String, 30),
              hiddenFld(QStringLiteral("FldType"), QStringLiteral("字段类型"), TFieldType::Integer),
-             Fld(QStringLiteral("FldLabel"), QStringLiteral("项目名称"), TFieldType::String, 50),
+             widened(Fld(QStringLiteral("FldLabel"), QStringLiteral("项目名称"), TFieldType::String,
+                         50),
+                     140),
              Fld(QStringLiteral("FldIndex"), QStringLiteral("顺序"), TFieldType::Integer),
-             Fld(QStringLiteral("FldNote"), QStringLiteral("备注"), TFieldType::Memo),
+             widened(Fld(QStringLiteral("FldNote"), QStringLiteral("备注"), TFieldType::Memo), 160),
              flag(QStringLiteral("IsSystem")), flag(QStringLiteral("IsPhysic")),
              flag(QStringLiteral("IsVisible")),
              hiddenFld(QStringLiteral("PickId"), QString(), TFieldType::Integer)});
@@ -132,6 +140,7 @@ TFieldSet::TFieldSet(QObject *parent)
 {
     CheckBoxFld = m_dataSet->AddField(TFieldType::String, QStringLiteral("CheckBox"), 2, true,
                                       QStringLiteral("选择"), TFieldKind::Calculated);
+    CheckBoxFld->SetDisplayWidth(40);
     Fields::Table().DeclareFields(*this);
     IdFld = FieldByName(QStringLiteral("Id"));
     FldNameFld = FieldByName(QStringLiteral("FldName"));

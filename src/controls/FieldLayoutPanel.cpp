@@ -12,9 +12,6 @@
 #include <QScrollBar>
 
 namespace {
-constexpr int EditWidth = 160;
-constexpr int DateWidth = 121;
-constexpr int MemoHeight = 60;
 constexpr int Margin = 10;
 } // namespace
 
@@ -45,7 +42,6 @@ QWidget *TFieldLayoutPanel::createControl(const RField &field)
     case Fields::IntegerKind: {
         auto *edit =
             new TdzEdit(field.FldType == Fields::NumberKind ? etNumber : etInteger, m_canvas);
-        edit->setFixedWidth(EditWidth);
         return edit;
     }
     case Fields::TextKind:
@@ -54,24 +50,19 @@ QWidget *TFieldLayoutPanel::createControl(const RField &field)
             combo->setEditable(true);
             combo->SetItems(field.PickItem.split(QRegularExpression(QStringLiteral("\r?\n")),
                                                  Qt::SkipEmptyParts));
-            combo->setFixedWidth(EditWidth);
             return combo;
         } else {
             auto *edit = new TdzEdit(m_canvas);
             edit->setMaxLength(Fields::TextSize);
-            edit->setFixedWidth(EditWidth);
             return edit;
         }
     case Fields::DateKind: {
         auto *picker = new TdzDateTimePicker(m_canvas);
         picker->SetShowCheckbox(true);
-        picker->setFixedWidth(DateWidth);
         return picker;
     }
     case Fields::MemoKind: {
-        auto *memo = new TdzMemo(m_canvas);
-        memo->setFixedSize(EditWidth * 2, MemoHeight);
-        return memo;
+        return new TdzMemo(m_canvas);
     }
     case Fields::BooleanKind:
         return new QCheckBox(field.FldLabel, m_canvas);
@@ -97,6 +88,15 @@ void TFieldLayoutPanel::Show(const REditStyle &style)
             if (!b.Field.IsSystem && (control = createControl(b.Field))) {
                 control->setObjectName(b.Field.FldName);
                 control->adjustSize();
+                const QSize size = BoxFields::ControlSize(b.Field.FldType);
+                // A one-line control is never narrower than it needs to show its value whole; a
+                // memo scrolls.
+                if (size.width() > 0)
+                    control->setFixedWidth(size.height() > 0
+                                               ? size.width()
+                                               : qMax(size.width(), control->sizeHint().width()));
+                if (size.height() > 0)
+                    control->setFixedHeight(size.height());
                 control->move(b.PosLeft,
                               b.PosTop + (b.Field.FldType == Fields::BooleanKind ? 2 : 0));
                 control->show();

@@ -11,7 +11,6 @@
 #include <QScrollArea>
 
 namespace {
-constexpr int EditWidth = 160;
 constexpr int Margin = 20;
 } // namespace
 
@@ -70,7 +69,13 @@ void TEditBoxFrm::redraw()
             caption->move(b.LabelLeft, b.LabelTop);
             edit = new QLineEdit(b.Field.FldLabel, pnlBox1);
             edit->setReadOnly(true);
-            edit->setFixedWidth(EditWidth);
+            // The footprint of the field's control, so the layout shows as arranged.
+            const QSize size = BoxFields::ControlSize(b.Field.FldType);
+            edit->setFixedWidth(size.width() > 0 ? size.width() : caption->width() + 24);
+            if (size.height() > 0) {
+                edit->setFixedHeight(size.height());
+                edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            }
             edit->move(b.PosLeft, b.PosTop);
             for (QWidget *w : std::initializer_list<QWidget *>{caption, edit}) {
                 w->setCursor(Qt::SizeAllCursor);
