@@ -74,6 +74,14 @@ QSize BoxFields::ControlSize(int kind)
     return {160, 0};
 }
 
+int BoxFields::IndexOf(const RBoxFields &fields, const QString &fldName)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].Field.FldName.compare(fldName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 const TTableDesc &BoxFields::Table()
 {
     static const TTableDesc desc(QStringLiteral("boxfields"), QStringLiteral("k"),

@@ -49,6 +49,8 @@ constexpr int NewPosition = 10;
 // The size of a kind's input control on a layout (height 0: the control's own), the same in the
 // designer as in the panel so what is arranged is what shows.
 QSize ControlSize(int kind);
+// The position of the field of that name (case-insensitive) in the list, -1 when none.
+int IndexOf(const RBoxFields &fields, const QString &fldName);
 const TTableDesc &Table();      // boxfields
 const TTableDesc &PickTable();  // pickitems
 const TTableDesc &StyleTable(); // equistyles

@@ -8,7 +8,7 @@ const QString UnknownKind = QStringLiteral("dz: 不能识别的字段类型, 没
 TFieldDesc flag(const QString &column)
 {
     TFieldDesc f = Fld(column, QString(), TFieldType::Boolean);
-    f.visible = false;
+    f.width = 64;
     return f;
 }
 

@@ -80,9 +80,7 @@ void TFieldLayoutPanel::Show(const REditStyle &style)
         QWidget *control = nullptr;
         QLabel *label = nullptr;
         if (b.Field.IsVisible) {
-            label = new QLabel(b.Field.FldLabel, m_canvas);
-            label->adjustSize();
-            label->move(b.LabelLeft, b.LabelTop);
+            label = PlaceCaption(b, m_canvas);
             label->show();
             used |= label->geometry();
             if (!b.Field.IsSystem && (control = createControl(b.Field))) {
@@ -156,21 +154,24 @@ REditStyle TFieldLayoutPanel::Collect()
     return m_style;
 }
 
+QLabel *TFieldLayoutPanel::PlaceCaption(const RBoxField &field, QWidget *area)
+{
+    auto *label = new QLabel(field.Field.FldLabel, area);
+    label->adjustSize();
+    label->move(field.LabelLeft, field.LabelTop);
+    return label;
+}
+
 void TFieldLayoutPanel::SetValue(const QString &fldName, const QVariant &value)
 {
-    for (int i = 0; i < m_style.Fields.size(); ++i)
-        if (m_style.Fields[i].Field.FldName.compare(fldName, Qt::CaseInsensitive) == 0) {
-            m_style.Fields[i].Value = value;
-            writeValue(i);
-            return;
-        }
-    throw EError(QStringLiteral("没有找到%1字段").arg(fldName));
+    const int i = BoxFields::IndexOf(m_style.Fields, fldName);
+    if (i < 0)
+        throw EError(QStringLiteral("没有找到%1字段").arg(fldName));
+    m_style.Fields[i].Value = value;
+    writeValue(i);
 }
 
 QWidget *TFieldLayoutPanel::Control(const QString &fldName) const
 {
-    for (int i = 0; i < m_style.Fields.size(); ++i)
-        if (m_style.Fields[i].Field.FldName.compare(fldName, Qt::CaseInsensitive) == 0)
-            return m_controls.value(i);
-    return nullptr;
+    return m_controls.value(BoxFields::IndexOf(m_style.Fields, fldName));
 }

@@ -24,6 +24,8 @@ public:
     void SetValue(const QString &fldName, const QVariant &value);
     // The input control of a field (null when it has none).
     QWidget *Control(const QString &fldName) const;
+    // A field's caption at its place on a layout area (the designer draws the same).
+    static QLabel *PlaceCaption(const RBoxField &field, QWidget *area);
 
 private:
     void clear();

@@ -1,5 +1,6 @@
 #include "EditBoxFrm.h"
 
+#include "FieldLayoutPanel.h"
 #include "FieldMainFrm.h"
 #include "Layout.h"
 #include "Prompts.h"
@@ -64,9 +65,7 @@ void TEditBoxFrm::redraw()
         QLabel *caption = nullptr;
         QLineEdit *edit = nullptr;
         if (b.Field.IsVisible) {
-            caption = new QLabel(b.Field.FldLabel, pnlBox1);
-            caption->adjustSize();
-            caption->move(b.LabelLeft, b.LabelTop);
+            caption = TFieldLayoutPanel::PlaceCaption(b, pnlBox1);
             edit = new QLineEdit(b.Field.FldLabel, pnlBox1);
             edit->setReadOnly(true);
             // The footprint of the field's control, so the layout shows as arranged.
@@ -143,18 +142,12 @@ REditStyle TEditBoxFrm::Style()
 
 QLabel *TEditBoxFrm::Caption(const QString &fldName) const
 {
-    for (int i = 0; i < m_style.Fields.size(); ++i)
-        if (m_style.Fields[i].Field.FldName.compare(fldName, Qt::CaseInsensitive) == 0)
-            return m_captions.value(i);
-    return nullptr;
+    return m_captions.value(BoxFields::IndexOf(m_style.Fields, fldName));
 }
 
 QLineEdit *TEditBoxFrm::Edit(const QString &fldName) const
 {
-    for (int i = 0; i < m_style.Fields.size(); ++i)
-        if (m_style.Fields[i].Field.FldName.compare(fldName, Qt::CaseInsensitive) == 0)
-            return m_edits.value(i);
-    return nullptr;
+    return m_edits.value(BoxFields::IndexOf(m_style.Fields, fldName));
 }
 
 void TEditBoxFrm::SelectFields()

@@ -16,7 +16,7 @@ TFieldMainFrm::TFieldMainFrm(TFieldSet &set, QWidget *parent)
     setObjectName(QStringLiteral("FieldMainFrm"));
     setWindowTitle(set.Table.Name);
     SetResizable(true);
-    resize(680, 440);
+    resize(860, 440);
 
     dbgFields1 = new TdzDBGrid;
     dbgFields1->setObjectName(QStringLiteral("dbgFields1"));
