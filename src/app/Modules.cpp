@@ -12,6 +12,8 @@
 #include "Rights.h"
 #include "a.h"
 #include "dzProj.h"
+#include "FieldLabels.h"
+#include "equipment/OptionLabelsFrm.h"
 #include "system/CodeRightEditorFrm.h"
 #include "system/CompanyInfoFrm.h"
 #include "system/ListItemEditFrm.h"
@@ -113,6 +115,16 @@ void registerSettings(TMain &main)
     };
 }
 
+// The configurable field labels: read at start, edited in "标签定义" (right 1 at the facade).
+void registerFieldLabels(TMain &main)
+{
+    main.LoadFieldLabels = [] {
+        FieldLabels::Load();
+    };
+    main.Register(QLatin1String(Commands::OpenLabels),
+                  [] { TOptionLabelsFrm::Execute(TaFrm::MainWindow()); });
+}
+
 // Equipment movements: the rentals (their list and editor demand right 156 at the facade).
 void registerMovements(TMain &main)
 {
@@ -161,6 +173,7 @@ void RegisterModules(TMain &main)
     InstallTools();
     registerOperators(main);
     registerSettings(main);
+    registerFieldLabels(main);
     registerMovements(main);
     registerClassification(main);
 }

@@ -14,8 +14,8 @@ const QList<TCommand> &SystemMenus()
         {"miFile1", "N36", u"设备权限控制设置", OpenCodeRights, Rights::EquipmentCodeRight},
         {"miFile1", "N1111", u"操作日志", OpenOperationLog},
         {"miFile1", nullptr, nullptr, nullptr},
-        // The label and pick-list windows check right 1 themselves, per list.
-        {"miFile1", "N8", u"标签定义", OpenLabels},
+        {"miFile1", "N8", u"标签定义", OpenLabels, Rights::OptionSetting},
+        // The pick-list window checks right 1 itself, per list.
         {"miFile1", "N1", u"下拉选项", OpenPickLists},
         {"miFile1", "N4", u"其他选项", OpenOptions},
         {"miFile1", "N50", u"部门设置", OpenDepartments, Rights::Departments},
