@@ -4,23 +4,10 @@
 #include "dzLib.h"
 
 namespace {
-TFieldDesc hidden(const QString &column, TFieldType type = TFieldType::Integer)
-{
-    TFieldDesc f = Fld(column, QString(), type);
-    f.visible = false;
-    return f;
-}
-
-TFieldDesc joined(TFieldDesc f, const QString &expression)
-{
-    f.expression = expression;
-    return f;
-}
-
 const TTableDesc &editboxTable()
 {
     static const TTableDesc desc(QStringLiteral("editbox"), QString(),
-                                 {hidden(QStringLiteral("Id"))});
+                                 {HiddenFld(QStringLiteral("Id"))});
     return desc;
 }
 
@@ -85,11 +72,11 @@ int BoxFields::IndexOf(const RBoxFields &fields, const QString &fldName)
 const TTableDesc &BoxFields::Table()
 {
     static const TTableDesc desc(QStringLiteral("boxfields"), QStringLiteral("k"),
-                                 {hidden(QStringLiteral("Id")), hidden(QStringLiteral("BoxId")),
-                                  hidden(QStringLiteral("FldId")), hidden(QStringLiteral("PosTop")),
-                                  hidden(QStringLiteral("PosLeft")),
-                                  hidden(QStringLiteral("LabelTop")),
-                                  hidden(QStringLiteral("LabelLeft"))});
+                                 {HiddenFld(QStringLiteral("Id")), HiddenFld(QStringLiteral("BoxId")),
+                                  HiddenFld(QStringLiteral("FldId")), HiddenFld(QStringLiteral("PosTop")),
+                                  HiddenFld(QStringLiteral("PosLeft")),
+                                  HiddenFld(QStringLiteral("LabelTop")),
+                                  HiddenFld(QStringLiteral("LabelLeft"))});
     return desc;
 }
 
@@ -97,7 +84,7 @@ const TTableDesc &BoxFields::PickTable()
 {
     static const TTableDesc desc(
         QStringLiteral("pickitems"), QString(),
-        {hidden(QStringLiteral("Id")),
+        {HiddenFld(QStringLiteral("Id")),
          Fld(QStringLiteral("Label"), QStringLiteral("项目名称"), TFieldType::String, 50),
          Fld(QStringLiteral("Items"), QStringLiteral("下拉项目"), TFieldType::Memo)});
     return desc;
@@ -107,9 +94,9 @@ const TTableDesc &BoxFields::StyleTable()
 {
     static const TTableDesc desc(
         QStringLiteral("equistyles"), QString(),
-        {hidden(QStringLiteral("Id")),
+        {HiddenFld(QStringLiteral("Id")),
          Fld(QStringLiteral("Name"), QStringLiteral("类别"), TFieldType::String, 50),
-         hidden(QStringLiteral("BoxId"))});
+         HiddenFld(QStringLiteral("BoxId"))});
     return desc;
 }
 
@@ -375,25 +362,47 @@ TEquipmentxSet::TEquipmentxSet(QObject *parent)
     auto text = [](const char *column, const char *label, int size, const char *expression,
                    bool visible = true) {
         TFieldDesc f =
-            joined(Fld(QLatin1String(column), QString::fromUtf8(label), TFieldType::String, size),
+            Joined(Fld(QLatin1String(column), QString::fromUtf8(label), TFieldType::String, size),
                    QLatin1String(expression));
         f.visible = visible;
         return f;
     };
-    TFieldDesc id = joined(hidden(QStringLiteral("Id")), QStringLiteral("e.Id"));
+    TFieldDesc id = Joined(HiddenFld(QStringLiteral("Id")), QStringLiteral("e.Id"));
     id.label = QStringLiteral("AssetID");
-    TFieldDesc addTime = joined(hidden(QStringLiteral("AddTime"), TFieldType::DateTime),
+    TFieldDesc addTime = Joined(HiddenFld(QStringLiteral("AddTime"), TFieldType::DateTime),
                                 QStringLiteral("e.AddTime"));
     addTime.label = QStringLiteral("添加时间");
     m_descs = {id,
                text("AssetCode", "设备编号", 30, "e.Code"),
                text("AssetName", "设备名称", 50, "e.EqiName"),
                text("AssetPartNo", "型号规格", 50, "e.PartNo", CurrentCodeRight().PartnoVisible),
-               joined(hidden(QStringLiteral("StyleId")), QStringLiteral("x.StyleId")),
+               Joined(HiddenFld(QStringLiteral("StyleId")), QStringLiteral("x.StyleId")),
                text("StyleName", "类别", 50, "t.Name", false),
-               joined(hidden(QStringLiteral("BoxId")), QStringLiteral("t.BoxId")),
+               Joined(HiddenFld(QStringLiteral("BoxId")), QStringLiteral("t.BoxId")),
                text("Addman", "添加人", 30, "e.Addman", false),
                addTime};
+    // What the extension window shows beside the layout: the equipment's catalog, maker and
+    // dates, and its special-equipment file with the last verification.
+    auto hiddenJoined = [](const char *column, TFieldType type, const char *expression) {
+        return Joined(HiddenFld(QLatin1String(column), type), QLatin1String(expression));
+    };
+    m_descs << hiddenJoined("CataId", TFieldType::Integer, "e.CataId")
+            << text("Manufactory", "制造厂家", 50, "e.Manufactory", false)
+            << hiddenJoined("FactoryDate", TFieldType::DateTime, "e.FactoryDate")
+            << hiddenJoined("UseDate", TFieldType::DateTime, "e.UseDate")
+            << text("CataCode", "分类编码", 50, "k.Code", false)
+            << text("CataName", "设备分类", 50, "k.Name", false)
+            << text("Checktype", "检验类别", 30, "z.Checktype", false)
+            << text("UseCode", "使用证号", 50, "z.UseCode", false)
+            << text("Designer", "设计单位", 50, "z.Designer", false)
+            << text("Installer", "安装单位", 50, "z.Installer", false)
+            << hiddenJoined("Checkdays", TFieldType::Integer, "z.Checkdays")
+            << hiddenJoined("DaysUnitId", TFieldType::Integer, "z.DaysUnitId")
+            << text("DaysUnitCode", "周期单位", 10, "us.Code", false)
+            << text("DaysUnitName", "周期单位", 20, "us.Name", false)
+            << text("Careman", "负责人", 30, "z.Careman", false)
+            << text("LastChkcode", "上次检验编号", 50, "cs.ChkCode", false)
+            << hiddenJoined("LastChkdate", TFieldType::Date, "cs.ChkDate");
 
     TBoxFieldSet boxes;
     const RBoxFields fields = boxes.ReadBoxFields(Fields::EquipmentTable, -1, false);
@@ -416,7 +425,12 @@ bool TEquipmentxSet::Open(int assetId)
     const TTableDesc desc(QStringLiteral("equipmentsx"), QStringLiteral("x"), m_descs);
     return OpenSqlOrThrow(QStringLiteral("select %1 from equipments e "
                                          "left join equipmentsx x on e.Id=x.AssetId "
-                                         "left join equistyles t on t.Id=x.StyleId where e.Id=:Id")
+                                         "left join equicatas k on k.Id=e.CataId "
+                                         "left join equistyles t on t.Id=x.StyleId "
+                                         "left join tezhongs z on z.AssetId=e.Id "
+                                         "left join careunits us on us.Id=z.DaysUnitId "
+                                         "left join checkups cs on cs.Id=z.LastChkId "
+                                         "where e.Id=:Id")
                               .arg(desc.SelectList()),
                           {DBParam(QStringLiteral("Id"), assetId)}) == 1;
 }

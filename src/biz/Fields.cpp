@@ -12,12 +12,6 @@ TFieldDesc flag(const QString &column)
     return f;
 }
 
-TFieldDesc hiddenFld(const QString &column, const QString &label, TFieldType type, int size = 0)
-{
-    TFieldDesc f = Fld(column, label, type, size);
-    f.visible = false;
-    return f;
-}
 
 TFieldDesc widened(TFieldDesc f, int width)
 {
@@ -97,10 +91,10 @@ const TTableDesc &Fields::Table()
     static const TTableDesc desc = [] {
         TTableDesc d(
             QStringLiteral("fields"), QStringLiteral("f"),
-            {hiddenFld(QStringLiteral("Id"), QString(), TFieldType::Integer),
-             hiddenFld(QStringLiteral("TabId"), QString(), TFieldType::Integer),
-             hiddenFld(QStringLiteral("FldName"), QStringLiteral("字段名"), TFieldType::String, 30),
-             hiddenFld(QStringLiteral("FldType"), QStringLiteral("字段类型"), TFieldType::Integer),
+            {Hidden(Fld(QStringLiteral("Id"), QString(), TFieldType::Integer)),
+             Hidden(Fld(QStringLiteral("TabId"), QString(), TFieldType::Integer)),
+             Hidden(Fld(QStringLiteral("FldName"), QStringLiteral("字段名"), TFieldType::String, 30)),
+             Hidden(Fld(QStringLiteral("FldType"), QStringLiteral("字段类型"), TFieldType::Integer)),
              widened(Fld(QStringLiteral("FldLabel"), QStringLiteral("项目名称"), TFieldType::String,
                          50),
                      140),
@@ -108,7 +102,7 @@ const TTableDesc &Fields::Table()
              widened(Fld(QStringLiteral("FldNote"), QStringLiteral("备注"), TFieldType::Memo), 160),
              flag(QStringLiteral("IsSystem")), flag(QStringLiteral("IsPhysic")),
              flag(QStringLiteral("IsVisible")),
-             hiddenFld(QStringLiteral("PickId"), QString(), TFieldType::Integer)});
+             Hidden(Fld(QStringLiteral("PickId"), QString(), TFieldType::Integer))});
         // A new field's id is counted before its column is named after it.
         d.SetKeyGiven();
         return d;

@@ -3,19 +3,10 @@
 #include "dzLib.h"
 
 namespace {
-TFieldDesc hidden(const QString &column)
-{
-    TFieldDesc f = Fld(column, QString(), TFieldType::Integer);
-    f.visible = false;
-    return f;
-}
-
 // A column of the rented equipment, read but never written.
 TFieldDesc joined(const QString &column, const QString &label, const QString &expression)
 {
-    TFieldDesc f = Fld(column, label, TFieldType::String, 50);
-    f.expression = expression;
-    return f;
+    return Joined(Fld(column, label, TFieldType::String, 50), expression);
 }
 
 TFieldDesc money(const QString &column, const QString &label)
@@ -41,7 +32,7 @@ const TTableDesc &Rents::Table()
 {
     static const TTableDesc desc(
         QStringLiteral("rents"), QStringLiteral("r"),
-        {hidden(QStringLiteral("Id")), hidden(QStringLiteral("AssetId")),
+        {HiddenFld(QStringLiteral("Id")), HiddenFld(QStringLiteral("AssetId")),
          joined(QStringLiteral("AssetCode"), QStringLiteral("设备编号"), QStringLiteral("e.Code")),
          joined(QStringLiteral("AssetName"), QStringLiteral("设备名称"), QStringLiteral("e.EqiName")),
          joined(QStringLiteral("AssetPartno"), QStringLiteral("型号规格"), QStringLiteral("e.PartNo")),

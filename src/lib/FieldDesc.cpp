@@ -17,8 +17,18 @@ QString key(const QString &column)
 
 TFieldDesc HiddenFld(const QString &column, TFieldType type)
 {
-    TFieldDesc f = Fld(column, QString(), type);
+    return Hidden(Fld(column, QString(), type));
+}
+
+TFieldDesc Hidden(TFieldDesc f)
+{
     f.visible = false;
+    return f;
+}
+
+TFieldDesc Joined(TFieldDesc f, const QString &expression)
+{
+    f.expression = expression;
     return f;
 }
 

@@ -38,6 +38,9 @@ TFieldDesc Fld(const QString &column, const QString &label, TFieldType type = TF
                int size = 0);
 // A column kept out of the grid's default columns (an id, a tree's ordinals).
 TFieldDesc HiddenFld(const QString &column, TFieldType type = TFieldType::Integer);
+TFieldDesc Hidden(TFieldDesc f);
+// A column of a joined table, read from the select-list expression ("e.Code"), never written.
+TFieldDesc Joined(TFieldDesc f, const QString &expression);
 
 class TTableDesc
 {

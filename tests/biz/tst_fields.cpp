@@ -514,6 +514,20 @@ void TestFields::extensionRowIsInsertedThenUpdated()
     x.ReadLayoutValues(stored);
     QCOMPARE(stored.BoxId, style.BoxId);
     QCOMPARE(x.FieldByName(QStringLiteral("StyleName"))->AsString(), QStringLiteral("机床"));
+    QVERIFY(x.FieldByName(QStringLiteral("LastChkcode"))->IsNull());
+
+    // The catalog and the special-equipment file with its last verification come with the row.
+    db().ExecSQL(QStringLiteral("insert into equicatas (Id, Code, Name) values (3, '1.3.', '车床类')"));
+    db().ExecSQL(QStringLiteral("update equipments set CataId=3 where Id=7"));
+    db().ExecSQL(QStringLiteral("insert into checkups (Id, AssetId, ChkDate, ChkCode) "
+                                "values (11, 7, '2024-04-01', 'JY-11')"));
+    db().ExecSQL(QStringLiteral("insert into tezhongs (AssetId, Checkdays, DaysUnitId, LastChkId) "
+                                "values (7, 12, 3, 11)"));
+    QVERIFY(x.Open(7));
+    QCOMPARE(x.FieldByName(QStringLiteral("CataName"))->AsString(), QStringLiteral("车床类"));
+    QCOMPARE(x.FieldByName(QStringLiteral("DaysUnitName"))->AsString(), QStringLiteral("月"));
+    QCOMPARE(x.FieldByName(QStringLiteral("LastChkcode"))->AsString(), QStringLiteral("JY-11"));
+    QCOMPARE(x.FieldByName(QStringLiteral("LastChkdate"))->AsDateTime().date(), QDate(2024, 4, 1));
     QVERIFY(stored.Fields[1].Value.isNull());
     QCOMPARE(stored.Fields[2].Value.toDate(), QDate(2020, 5, 6));
 
