@@ -23,6 +23,7 @@
 #include "equipment/FieldItemFrm.h"
 #include "equipment/FieldMainFrm.h"
 #include "equipment/OptionLabelsFrm.h"
+#include "xVisibleFrm.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void designerChoosesFieldsAndStoresPositions();
     void labelWindowStoresTheEditedTexts();
     void labelCommandNeedsTheOptionRight();
+    void userFieldIsAGridColumnLikeABuiltInOne();
 };
 
 void TestFieldForms::init()
@@ -460,4 +462,36 @@ void TestFieldForms::labelCommandNeedsTheOptionRight()
 }
 
 QTEST_MAIN(TestFieldForms)
+void TestFieldForms::userFieldIsAGridColumnLikeABuiltInOne()
+{
+    TEquiFieldSet set;
+    set.Load();
+    RBoxField maker;
+    maker.Field = savedField(set, QStringLiteral("厂家"));
+    TEquiStyleData style{0, QStringLiteral("机床"), 0};
+    QVERIFY(TEquiStyleSet::Add(style));
+    RBoxFields layout{maker};
+    QVERIFY(TBoxFieldSet::SaveBoxFields(style.BoxId, layout));
+    TDatabase::Instance().ExecSQL(
+        QStringLiteral("insert into equipments (Id, Code, EqiName) values (7, 'CC-07', '车床')"));
+
+    TEquipmentxSet x;
+    QVERIFY(x.Open(7));
+    TdzGridcx grid;
+    grid.SetDataSet(x.DataSet());
+    QVERIFY(grid.ColumnVisible(grid.ColumnOfField(maker.Field.FldName)));
+    QCOMPARE(grid.ColumnCaption(grid.ColumnOfField(maker.Field.FldName)), QStringLiteral("厂家"));
+    SetTestOperator(QStringLiteral(",10008,"));
+    TScriptedPromptsGuard prompts;
+    QStringList listed;
+    prompts->onDialog<TxVisibleFrm>([&](TxVisibleFrm &d) {
+        for (int r = 0; r < d.ColumnList->topLevelItemCount(); ++r)
+            listed << d.ColumnList->topLevelItem(r)->text(0);
+        return int(QDialog::Rejected);
+    });
+    grid.PickColumnsClick();
+    QVERIFY(listed.contains(QStringLiteral("厂家")));
+    QVERIFY(listed.contains(QStringLiteral("设备编号")));
+}
+
 #include "tst_fieldforms.moc"
