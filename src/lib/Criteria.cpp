@@ -1,5 +1,7 @@
 #include "Criteria.h"
 
+#include <QDateTime>
+
 const TCriterionDesc *TCriteriaDesc::Find(const QString &name) const
 {
     for (const TCriterionDesc &c : m_items)
@@ -13,8 +15,12 @@ TFieldType TCriteriaDesc::TypeOf(const TCriterionDesc &c)
     switch (c.test) {
     case TCriterionDesc::Equals: return TFieldType::Integer;
     case TCriterionDesc::DateFrom:
-    case TCriterionDesc::DateTo: return TFieldType::Date;
-    case TCriterionDesc::NullTest: return TFieldType::Boolean;
+    case TCriterionDesc::DateTo:
+    case TCriterionDesc::UpTo:
+        return TFieldType::Date;
+    case TCriterionDesc::NullTest:
+    case TCriterionDesc::Member:
+        return TFieldType::Boolean;
     default: return TFieldType::String;
     }
 }
@@ -57,6 +63,20 @@ void TCriteriaDesc::Apply(const TCustomWhere &where, TWhereBuilder &builder) con
         case TCriterionDesc::NullTest:
             if (TCustomWhere::IsSet(f))
                 builder.NullTest(column, f->AsBoolean());
+            break;
+        case TCriterionDesc::Is:
+            if (TCustomWhere::IsSet(f))
+                builder.Equals(column, f->AsString());
+            break;
+        case TCriterionDesc::Member:
+            if (TCustomWhere::IsSet(f) && c.columns.size() > 1)
+                builder.Add((f->AsBoolean() ? QStringLiteral("%1 in (%2)")
+                                            : QStringLiteral("(not %1 in (%2))"))
+                                .arg(column, c.columns[1]));
+            break;
+        case TCriterionDesc::UpTo:
+            if (TCustomWhere::IsSet(f))
+                builder.AtMost(column, QDateTime(f->AsDate(), QTime(0, 0)));
             break;
         }
     }

@@ -19,6 +19,9 @@ struct TCriterionDesc
         DateFrom,   // column on or after the day
         DateTo,     // column on or before the day (the whole day)
         NullTest,   // true: column is not null; false: column is null
+        Is,         // text column equals the text as entered
+        UpTo,       // column at or before the start of the day (midnight itself included)
+        Member,     // true: column in (the select of the second column); false: not in it
     };
     QString name;        // the criteria record's field ("Lessee", "EndDate1")
     QString label;       // the panel's caption; empty: not shown in the panel (set by shortcuts)
