@@ -10,18 +10,6 @@ TFieldDesc text(const QString &column, const QString &label, int size)
     return Fld(column, label, TFieldType::String, size);
 }
 
-TFieldDesc joined(TFieldDesc f, const QString &expression)
-{
-    return Joined(std::move(f), expression);
-}
-
-TFieldDesc money(const QString &column, const QString &label)
-{
-    TFieldDesc f = Fld(column, label, TFieldType::Float);
-    f.format = QStringLiteral("#,##0.00");
-    return f;
-}
-
 const QString From = QStringLiteral(
     "(((equipments e left join equicatas k on e.CataId=k.Id) left join department d on "
     "e.UseDeptId=d.Id) left join equistatus a on e.StatusId=a.Id)");
@@ -57,36 +45,36 @@ const TTableDesc &Assets::Table()
         QStringLiteral("equipments"), QStringLiteral("e"),
         {Fld(S("Id"), S("ID"), TFieldType::Integer),
          HiddenFld(S("CataId")),
-         Hidden(joined(text(S("CataCode"), S("分类编码"), 100), S("k.Code"))),
-         joined(text(S("CataName"), S("设备分类"), 50), S("k.Name")),
-         Hidden(joined(Fld(S("BoxId"), S("BoxId"), TFieldType::Integer), S("k.BoxId"))),
+         Hidden(Joined(text(S("CataCode"), S("分类编码"), 100), S("k.Code"))),
+         Joined(text(S("CataName"), S("设备分类"), 50), S("k.Name")),
+         Hidden(Joined(Fld(S("BoxId"), S("BoxId"), TFieldType::Integer), S("k.BoxId"))),
          text(S("Code"), S("设备编号"), 30),
          text(S("EqiName"), S("设备名称"), 50),
          Hidden(text(S("PartNo"), S("型号规格"), 50)),
-         joined(text(S("PartNo1"), S("型号规格"), 50), S("e.PartNo")),
+         Joined(text(S("PartNo1"), S("型号规格"), 50), S("e.PartNo")),
          text(S("MainCode"), S("主机编号"), 50),
          Hidden(text(S("Manufactory"), S("制造厂家"), 50)),
-         joined(text(S("Manufactory1"), S("制造厂家"), 50), S("e.Manufactory")),
+         Joined(text(S("Manufactory1"), S("制造厂家"), 50), S("e.Manufactory")),
          text(S("AbcKind"), S("ABC分类"), 30),
          Fld(S("DurableYears"), S("耐用年限"), TFieldType::Integer),
          Fld(S("BuyDate"), S("购置日期"), TFieldType::DateTime),
          text(S("ChkAcpt"), S("验收情况"), 20),
          HiddenFld(S("StatusId")),
-         joined(text(S("Status"), S("设备状况"), 50), S("a.Name")),
-         joined(text(S("StatusIsGood"), S("是否完好"), 2),
+         Joined(text(S("Status"), S("设备状况"), 50), S("a.Name")),
+         Joined(text(S("StatusIsGood"), S("是否完好"), 2),
                 S("case when a.IsGood=1 then '是' else '' end")),
-         joined(text(S("StatusColor"), S("状况颜色"), 50), S("a.ForceColor")),
+         Joined(text(S("StatusColor"), S("状况颜色"), 50), S("a.ForceColor")),
          HiddenFld(S("UseDeptId")),
-         Hidden(joined(text(S("UseDeptCode"), S("部门编码"), 50), S("d.Code"))),
-         joined(text(S("UseDeptName"), S("使用部门"), 50), S("d.Name")),
+         Hidden(Joined(text(S("UseDeptCode"), S("部门编码"), 50), S("d.Code"))),
+         Joined(text(S("UseDeptName"), S("使用部门"), 50), S("d.Name")),
          text(S("Fixplace"), S("安装地点"), 50),
          Fld(S("FactoryDate"), S("出厂日期"), TFieldType::DateTime),
          text(S("FactoryCode"), S("出厂编号"), 50),
          Fld(S("UseDate"), S("启用日期"), TFieldType::DateTime),
          text(S("FundSource"), S("资金来源"), 50),
          text(S("Functionary"), S("操作员"), 20),
-         Hidden(money(S("OriginalValue"), S("设备原值"))),
-         joined(money(S("OriginalValue1"), S("设备原值")), S("e.OriginalValue")),
+         Hidden(MoneyFld(S("OriginalValue"), S("设备原值"))),
+         Joined(MoneyFld(S("OriginalValue1"), S("设备原值")), S("e.OriginalValue")),
          Hidden(Fld(S("Remark"), S("备注"), TFieldType::Memo)),
          Fld(S("Kinds"), S("设备标识"), TFieldType::Memo),
          text(S("FinanceType"), S("财务类别"), 20),
@@ -117,7 +105,7 @@ const TCriteriaDesc &Assets::Criteria()
         {S("FundSource"), S("资金来源"), C::Is, {S("e.FundSource")}},
         {S("Functionary"), S("操作员"), C::Is, {S("e.Functionary")}},
         {S("BuyDate1"), S("购置日期"), C::DateFrom, {S("e.BuyDate")}},
-        {S("BuyDate2"), S("至"), C::UpTo, {S("e.BuyDate")}},
+        {S("BuyDate2"), S("至"), C::DateTo, {S("e.BuyDate")}},
         {S("Remark"), S("备注"), C::Contains, {S("e.Remark")}},
         {S("FinanceType"), S("财务类别"), C::Is, {S("e.FinanceType")}},
         {S("Keyword"),

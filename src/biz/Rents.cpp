@@ -9,13 +9,6 @@ TFieldDesc joined(const QString &column, const QString &label, const QString &ex
     return Joined(Fld(column, label, TFieldType::String, 50), expression);
 }
 
-TFieldDesc money(const QString &column, const QString &label)
-{
-    TFieldDesc f = Fld(column, label, TFieldType::Float);
-    f.format = QStringLiteral("#,##0.00");
-    return f;
-}
-
 QList<int> assetIds(const QString &sql, const TDBParameters &params = {})
 {
     QList<int> ids;
@@ -43,8 +36,8 @@ const TTableDesc &Rents::Table()
          Fld(QStringLiteral("BeginDate"), QStringLiteral("起租日期"), TFieldType::Date),
          Fld(QStringLiteral("EndDate"), QStringLiteral("到期日期"), TFieldType::Date),
          Fld(QStringLiteral("ContractCode"), QStringLiteral("合同编号"), TFieldType::String, 30),
-         money(QStringLiteral("DayPrice"), QStringLiteral("单价(天)")),
-         money(QStringLiteral("TotalFund"), QStringLiteral("总价")),
+         MoneyFld(QStringLiteral("DayPrice"), QStringLiteral("单价(天)")),
+         MoneyFld(QStringLiteral("TotalFund"), QStringLiteral("总价")),
          Fld(QStringLiteral("Handman"), QStringLiteral("经办人"), TFieldType::String, 30),
          Fld(QStringLiteral("Contents"), QStringLiteral("主要条款"), TFieldType::Memo),
          Fld(QStringLiteral("Notes"), QStringLiteral("备注"), TFieldType::String, 150),

@@ -16,7 +16,6 @@ TFieldType TCriteriaDesc::TypeOf(const TCriterionDesc &c)
     case TCriterionDesc::Equals: return TFieldType::Integer;
     case TCriterionDesc::DateFrom:
     case TCriterionDesc::DateTo:
-    case TCriterionDesc::UpTo:
         return TFieldType::Date;
     case TCriterionDesc::NullTest:
     case TCriterionDesc::Member:
@@ -73,10 +72,6 @@ void TCriteriaDesc::Apply(const TCustomWhere &where, TWhereBuilder &builder) con
                 builder.Add((f->AsBoolean() ? QStringLiteral("%1 in (%2)")
                                             : QStringLiteral("(not %1 in (%2))"))
                                 .arg(column, c.columns[1]));
-            break;
-        case TCriterionDesc::UpTo:
-            if (TCustomWhere::IsSet(f))
-                builder.AtMost(column, QDateTime(f->AsDate(), QTime(0, 0)));
             break;
         }
     }

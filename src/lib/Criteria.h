@@ -20,7 +20,6 @@ struct TCriterionDesc
         DateTo,     // column on or before the day (the whole day)
         NullTest,   // true: column is not null; false: column is null
         Is,         // text column equals the text as entered
-        UpTo,       // column at or before the start of the day (midnight itself included)
         Member,     // true: column in (the select of the second column); false: not in it
     };
     QString name;        // the criteria record's field ("Lessee", "EndDate1")

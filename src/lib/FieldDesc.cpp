@@ -26,6 +26,13 @@ TFieldDesc Hidden(TFieldDesc f)
     return f;
 }
 
+TFieldDesc MoneyFld(const QString &column, const QString &label)
+{
+    TFieldDesc f = Fld(column, label, TFieldType::Float);
+    f.format = QStringLiteral("#,##0.00");
+    return f;
+}
+
 TFieldDesc Joined(TFieldDesc f, const QString &expression)
 {
     f.expression = expression;

@@ -39,6 +39,8 @@ TFieldDesc Fld(const QString &column, const QString &label, TFieldType type = TF
 // A column kept out of the grid's default columns (an id, a tree's ordinals).
 TFieldDesc HiddenFld(const QString &column, TFieldType type = TFieldType::Integer);
 TFieldDesc Hidden(TFieldDesc f);
+// An amount of money, shown with thousands separators and two decimals.
+TFieldDesc MoneyFld(const QString &column, const QString &label);
 // A column of a joined table, read from the select-list expression ("e.Code"), never written.
 TFieldDesc Joined(TFieldDesc f, const QString &expression);
 

@@ -342,13 +342,6 @@ void TWhereBuilder::DateTo(const QString &column, const QDate &date)
     m_conditions << column + QStringLiteral("<") + param(date.addDays(1));
 }
 
-void TWhereBuilder::AtMost(const QString &column, const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return;
-    m_conditions << column + QStringLiteral("<=") + param(value);
-}
-
 void TWhereBuilder::Flag(const QString &column, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

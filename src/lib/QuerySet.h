@@ -164,8 +164,6 @@ public:
     void DateFrom(const QString &column, const QDate &date);
     // An end date is applied as "earlier than the following day", so the whole day counts.
     void DateTo(const QString &column, const QDate &date);
-    // column <= value.
-    void AtMost(const QString &column, const QVariant &value);
     // A flag: abs(column)=1 when true, coalesce(abs(column),0)=0 when false.
     void Flag(const QString &column, const QVariant &value);
     // An is-null / is-not-null test of a related column.

@@ -134,7 +134,8 @@ void TestAssets::criteria_data()
     row("fund source", {{"FundSource", "自筹"}}, {1});
     row("responsible", {{"Functionary", "张三"}}, {1});
     row("bought from", {{"BuyDate1", day}}, {1, 2, 4});
-    row("bought up to midnight of the day", {{"BuyDate2", day}}, {1, 3});
+    // The end date covers its whole day: the purchase at 10:00 on that day is found.
+    row("bought up to the end of the day", {{"BuyDate2", day}}, {1, 2, 3});
     row("remark", {{"Remark", "重点"}}, {1});
     row("finance type", {{"FinanceType", "固定资产"}}, {1});
     row("keyword in the model", {{"Keyword", "C61"}}, {1});
