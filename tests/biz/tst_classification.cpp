@@ -29,7 +29,7 @@ TRecord node(const TTreeDesc &desc, const QString &name)
     return TRecord::Keyed(desc.table, 0, {{QStringLiteral("Name"), name}});
 }
 
-// The spec's example tree: A (A1, A2 (A21)), B.
+// The textbook tree: A (A1, A2 (A21)), B.
 struct TExample
 {
     TTree tree;
