@@ -1,5 +1,7 @@
 #include "Rents.h"
 
+#include "Bizlay.h"
+
 #include "dzLib.h"
 
 namespace {
@@ -68,16 +70,10 @@ const TCriteriaDesc &Rents::Criteria()
 const TWorkflowDesc &Rents::Workflow()
 {
     static const TWorkflowDesc desc = [] {
-        TWorkflowDesc d;
-        d.name = QStringLiteral("设备租赁");
+        TWorkflowDesc d = Bizlay::Describe(QStringLiteral("TRent"));
         d.table = &Table();
         d.from = QStringLiteral("rents r left join equipments e on r.AssetId=e.Id");
-        d.kind = TRecordKind::Record;
-        d.viewRight = ViewRight;
-        d.saveRight = EditRight;
-        d.deleteRight = EditRight;
-        d.printRight = PrintRight;
-        d.billReportGroup = BillReportGroup;
+        d.viewRight = ViewRight; // the rentals list
         d.listReportGroup = ListReportGroup;
         return d;
     }();

@@ -11,9 +11,6 @@
 
 namespace Rents {
 constexpr int ViewRight = 156;
-constexpr int EditRight = 157;
-constexpr int PrintRight = 158;
-constexpr int BillReportGroup = 136;
 constexpr int ListReportGroup = 137;
 constexpr int ListLayout = 171;
 constexpr int OpenLayout = 173;

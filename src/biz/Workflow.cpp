@@ -73,6 +73,16 @@ bool TWorkflow::audited(const TRecord &record) const
     return m_desc.audit && !record.IsNull(m_desc.audit->when);
 }
 
+bool TWorkflow::byRecorder(const TRecord &record) const
+{
+    return record.AsString(m_desc.makerColumn) == TBizOperator::LoginName();
+}
+
+void TWorkflow::CanCreate() const
+{
+    TBizOperator::Require(m_desc.createRight > 0 ? m_desc.createRight : m_desc.saveRight);
+}
+
 QString TWorkflow::unauditedGuard() const
 {
     return m_desc.audit ? QStringLiteral(" and %1 is null").arg(m_desc.audit->when) : QString();
@@ -87,7 +97,7 @@ bool TWorkflow::ask(const QString &question) const
 
 TRecord TWorkflow::NewRecord() const
 {
-    TBizOperator::Require(m_desc.createRight > 0 ? m_desc.createRight : m_desc.saveRight);
+    CanCreate();
     TRecord r(m_desc.table);
     r.SetId(0);
     if (!m_desc.makerColumn.isEmpty())
@@ -128,8 +138,22 @@ bool TWorkflow::Save(TRecord &record, QList<TRecord> *lines) const
             ShowInfo(NotMakerChange());
             return false;
         }
+    } else if (isNew) {
+        CanCreate();
     } else {
-        TBizOperator::Require(isNew && m_desc.createRight > 0 ? m_desc.createRight : m_desc.saveRight);
+        TBizOperator::Require(m_desc.saveRight);
+    }
+    if (!isNew && m_desc.recorderRules) {
+        if (!byRecorder(record)) {
+            ShowInfo(NotRecorderChange());
+            return false;
+        }
+        // A whole calendar date: the same day of another month is not today.
+        const QDate made = record.Value(m_desc.makeTimeColumn).toDateTime().date();
+        if (made != TBizOperator::ServerTime().date() && !TBizOperator::Allowed(m_desc.notTodayRight)) {
+            ShowInfo(NotTodayChange());
+            return false;
+        }
     }
     if (m_desc.kind != TRecordKind::Record && audited(record)) {
         ShowInfo(AuditedChange());
@@ -171,6 +195,10 @@ bool TWorkflow::Save(TRecord &record, QList<TRecord> *lines) const
 
 bool TWorkflow::Delete(const TRecord &record) const
 {
+    if (m_desc.recorderRules && !byRecorder(record)) {
+        ShowInfo(NotRecorderDelete());
+        return false;
+    }
     TBizOperator::Require(m_desc.deleteRight);
     if (m_desc.kind == TRecordKind::Bill) {
         if (audited(record)) {

@@ -68,6 +68,11 @@ struct TWorkflowDesc
     int listReportGroup = 0;
     std::optional<TStampDesc> audit, approve, close;
     QString deleteQuestion;        // empty: "\r\n确定要删除记录吗?\t"
+    // Recorder rules: only the operator who recorded a stored record (the maker column) changes
+    // or deletes it, and one whose make time is not on the server's current date may be changed
+    // only with notTodayRight as well.
+    bool recorderRules = false;
+    int notTodayRight = 0;
 
     // Statements of the module that run in the same transaction as a step; each returns false
     // when its guard found no row, which rolls the whole step back.
@@ -105,6 +110,11 @@ public:
     // On success the record carries the new stamp.
     bool Toggle(TWorkflowStep step, TRecord &record) const;
 
+    // The checks windows run before they open: the rights message and TAbort when refused.
+    void CanView() const { TBizOperator::Require(m_desc.viewRight); }
+    void CanCreate() const;
+    void CanPrint() const { TBizOperator::Require(m_desc.printRight); }
+
     // Ids of the table in order for first (0) / prior (1) / next (2) / last (3), from id; 0 when
     // there is none.
     int Navigate(int id, int direction) const;
@@ -115,10 +125,14 @@ public:
     static QString AuditedChange() { return QStringLiteral("\r\n单据已经审核不能修改\t"); }
     static QString AuditedDelete() { return QStringLiteral("\r\n单据已审核不能被删除\t"); }
     static QString StaleStep(TWorkflowStep step);
+    static QString NotRecorderChange() { return QStringLiteral("您不是录入人不能修改"); }
+    static QString NotRecorderDelete() { return QStringLiteral("您不是录入人不能删除"); }
+    static QString NotTodayChange() { return QStringLiteral("您没有修改权限并且该记录不是今天添加"); }
     static QString VanishedRecord() { return QStringLiteral("\r\n记录已经被其他操作员删除\t"); }
 
 private:
     bool audited(const TRecord &record) const;
+    bool byRecorder(const TRecord &record) const;
     QString unauditedGuard() const;
     bool ask(const QString &question) const;
 

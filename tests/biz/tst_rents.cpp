@@ -113,7 +113,7 @@ void TestRents::savedAndDeletedUnderTheRentalRights()
     {
         TOperatorGuard op(QStringLiteral("clerk"), QStringLiteral(",156,"));
         QVERIFY_THROWS_EXCEPTION(TAbort, wf.NewRecord());
-        QCOMPARE(prompts->lastText(), DeniedText(Rents::EditRight));
+        QCOMPARE(prompts->lastText(), DeniedText(Rents::Workflow().saveRight));
     }
     TOperatorGuard op(QStringLiteral("clerk"), QStringLiteral(",156,157,"));
     TRecord r = wf.NewRecord();
