@@ -64,7 +64,7 @@ bool TRecordEditFrm::Enabled(TCommand command, TMode mode, bool audited)
     case CmdPrior:
     case CmdNext: return mode != Editing;
     case CmdDelete: return mode == Saved;
-    case CmdPrint: return mode == Saved || (audited && mode == Audited);
+    case CmdPrint: return mode == Saved || mode == Viewing || (audited && mode == Audited);
     case CmdOk:
     case CmdCancel: return mode == Editing;
     case CmdAudit: return audited && (mode == Saved || mode == Audited);
@@ -95,9 +95,31 @@ void TRecordEditFrm::updateCommands()
     m_inputs->setEnabled(Enabled(CmdInputs, m_mode, audited));
 }
 
+TRecord TRecordEditFrm::ReadRecord(int id)
+{
+    return Workflow().Read(id);
+}
+
+bool TRecordEditFrm::SaveRecord(TRecord &record)
+{
+    return Workflow().Save(record, DetailsToSave());
+}
+
+bool TRecordEditFrm::DeleteRecord(const TRecord &record)
+{
+    return Workflow().Delete(record);
+}
+
+void TRecordEditFrm::SetViewOnly(bool on)
+{
+    m_viewOnly = on;
+    if (m_mode == Saved || m_mode == Viewing)
+        SetMode(on ? Viewing : Saved);
+}
+
 void TRecordEditFrm::LoadRecord(int id)
 {
-    const TRecord record = id > 0 ? Workflow().Read(id) : TRecord(m_desc.table);
+    const TRecord record = id > 0 ? ReadRecord(id) : TRecord(m_desc.table);
     if (record.Columns().isEmpty()) {
         m_id = 0;
         m_buffer->Clear();
@@ -106,9 +128,12 @@ void TRecordEditFrm::LoadRecord(int id)
         return;
     }
     m_id = id;
+    m_lastStoredId = id;
     m_buffer->Load(record);
     LoadDetails(id);
-    SetMode(m_desc.audit && !record.IsNull(m_desc.audit->when) ? Audited : Saved);
+    SetMode(m_desc.audit && !record.IsNull(m_desc.audit->when) ? Audited
+            : m_viewOnly                                         ? Viewing
+                                                                 : Saved);
 }
 
 void TRecordEditFrm::LoadNew(const TRecord &record)
@@ -177,7 +202,7 @@ bool TRecordEditFrm::OkClick()
 {
     TRecord record = m_buffer->Record();
     try {
-        if (!Workflow().Save(record, DetailsToSave()))
+        if (!SaveRecord(record))
             return false;
     } catch (const EUserError &e) {
         // A refusal the user can mend: the editor keeps what was typed.
@@ -191,17 +216,38 @@ bool TRecordEditFrm::OkClick()
 
 void TRecordEditFrm::CancelClick()
 {
-    LoadRecord(m_id);
+    // A stored record is read again; a new one gives way to the last stored record shown.
+    LoadRecord(m_id > 0 ? m_id : m_lastStoredId);
+}
+
+int TRecordEditFrm::FollowerOf(int id)
+{
+    if (m_list && m_list->Active()) {
+        for (const bool forward : {true, false}) {
+            const TBookmark here = m_list->Bookmark();
+            forward ? m_list->Next() : m_list->Prior();
+            const bool moved = forward ? !m_list->Eof() : !m_list->Bof();
+            const int other = moved ? m_list->FieldByName(m_listIdField)->AsInteger() : 0;
+            m_list->GotoBookmark(here);
+            if (other > 0 && other != id)
+                return other;
+        }
+        return 0;
+    }
+    const int next = Workflow().Navigate(id, 2);
+    return next > 0 ? next : Workflow().Navigate(id, 1);
 }
 
 void TRecordEditFrm::DeleteClick()
 {
     const TRecord record = m_buffer->Record();
-    if (!Workflow().Delete(record))
-        return;
     const int id = m_id;
-    LoadRecord(0);
+    const int follower = FollowerOf(id);
+    if (!DeleteRecord(record))
+        return;
+    m_lastStoredId = 0;
     Q_EMIT RecordDeleted(id);
+    LoadRecord(follower);
 }
 
 void TRecordEditFrm::AuditClick()

@@ -23,7 +23,8 @@ class TRecordEditFrm : public TWinFrm
 {
     Q_OBJECT
 public:
-    enum TMode { Empty = 0, Saved = 1, Editing = 2, Audited = 3 };
+    // Viewing: a stored record shown read-only (an operator who may look but not change).
+    enum TMode { Empty = 0, Saved = 1, Editing = 2, Audited = 3, Viewing = 4 };
     enum TCommand { CmdNew, CmdOpen, CmdPrior, CmdNext, CmdDelete, CmdPrint, CmdOk, CmdCancel, CmdAudit, CmdInputs };
 
     TRecordEditFrm(const TWorkflowDesc &desc, QWidget *parent = nullptr);
@@ -45,6 +46,8 @@ public:
     // The editor follows a list: prior and next move the list's cursor and show its row.
     void BindList(TDataSet *list, const QString &idField = QStringLiteral("Id"));
     int CurrentId() const { return m_id; }
+    // Stored records are shown read-only (new records can still be made when the commands allow).
+    void SetViewOnly(bool on);
 
     // The commands (toolbar buttons).
     void NewClick();
@@ -80,6 +83,16 @@ protected:
     virtual QList<TRecord> *DetailsToSave() { return nullptr; }
     // Marks the record changed (a detail edited): the editor switches to editing.
     void DetailsChanged();
+    // The stored record with that id (an empty record when there is none or the operator may
+    // not see it); the workflow's read by default.
+    virtual TRecord ReadRecord(int id);
+    // Saves through the module's business commands; false when refused (they said why).
+    virtual bool SaveRecord(TRecord &record);
+    // Deletes after the module's checks and question; false when refused or cancelled.
+    virtual bool DeleteRecord(const TRecord &record);
+    // What the editor shows after the record was deleted: the next record, else the prior one
+    // (in the bound list, or in id order), else nothing.
+    int FollowerOf(int id);
     // The module's "打开..." dialog (a TRecordOpenFrm over its list set); without one the command
     // is hidden.
     void SetOpenDialog(std::function<class TRecordOpenFrm *()> factory);
@@ -96,6 +109,8 @@ private:
     QWidget *m_inputs;
     TMode m_mode = Empty;
     int m_id = 0;
+    int m_lastStoredId = 0; // what cancelling a new record goes back to
+    bool m_viewOnly = false;
     QPointer<TDataSet> m_list;
     std::function<TRecordOpenFrm *()> m_openDialog;
     QString m_listIdField;

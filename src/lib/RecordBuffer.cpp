@@ -47,3 +47,12 @@ TRecord TRecordBuffer::Record()
         return TRecord(&m_desc);
     return TRecord::FromDataSet(m_desc, *m_dataSet);
 }
+
+void TRecordBuffer::SetValue(const QString &column, const QVariant &value)
+{
+    if (IsEmpty())
+        return;
+    if (m_dataSet->State() == TDataSetState::Browse)
+        m_dataSet->Edit();
+    m_dataSet->FieldByName(column)->SetValue(value);
+}

@@ -19,6 +19,8 @@ public:
     bool IsEmpty() const;
     // The record as the controls hold it now (their pending edits pushed first).
     TRecord Record();
+    // Writes one value as if the user had typed it (the buffer reports a change).
+    void SetValue(const QString &column, const QVariant &value);
     bool Loading() const { return m_loading; }
 
 Q_SIGNALS:

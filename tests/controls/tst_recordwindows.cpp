@@ -246,8 +246,10 @@ void TestRecordWindows::listCountsShortcutsFindsAndOpensBoundEditors()
     prompts->answer(QMessageBox::Ok);
     editor->DeleteClick();
     QCOMPARE(list.Rents()->RecordCount(), 1);
-    QCOMPARE(editor->Mode(), TRecordEditFrm::Empty);
-    editor->close();
+    // It shows the list's remaining row.
+    QCOMPARE(editor->CurrentId(), list.Rents()->DataSet()->FieldByName(QStringLiteral("Id"))->AsInteger());
+    QCOMPARE(editor->Mode(), TRecordEditFrm::Saved);
+    QVERIFY(editor->close());
 }
 
 void TestRecordWindows::newRentalForAGivenEquipmentThroughTheFacade()

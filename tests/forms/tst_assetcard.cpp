@@ -1,0 +1,214 @@
+// The equipment registration card: its modes, walking through the register, cancelling back to
+// what was stored, deleting to the neighbour, the required facts and what the restriction
+// conceals. Offscreen, with scripted prompts.
+
+#include "CodeRights.h"
+#include "Prompts.h"
+#include "TestDb.h"
+#include "TestOperator.h"
+#include "dzEdit.h"
+#include "equipment/AssetEditFrm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+PD_DB_TEST
+
+namespace {
+TDatabase &db()
+{
+    return TDatabase::Instance();
+}
+
+void addEquipment(int id, const QString &code)
+{
+    db().ExecSQL(QStringLiteral("insert into equipments (Id, Code, EqiName, PartNo, Manufactory, OriginalValue) "
+                                "values (:Id, :Code, '车床', 'C6140', '沈阳机床', 12000)"),
+                 {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Code"), code)});
+}
+
+void seeAll(bool facts = true)
+{
+    TCodeRightData &r = CurrentCodeRight();
+    r = TCodeRightData();
+    r.IsFree = true;
+    r.ValueVisible = r.PartnoVisible = r.FactoryVisible = facts;
+}
+
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+} // namespace
+
+class TestAssetCard : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TTestDatabase> m_db;
+
+private Q_SLOTS:
+    void init()
+    {
+        PD_REQUIRE_ENGINE();
+        m_db = std::make_unique<TTestDatabase>();
+        for (int id : {3, 7, 12})
+            addEquipment(id, QStringLiteral("EQ-%1").arg(id));
+        seeAll();
+        SetTestOperator(QStringLiteral(",118,119,120,159,"));
+    }
+    void cleanup()
+    {
+        dzProj::CurrentOperator().Clear();
+        m_db.reset();
+    }
+    void opensOnTheLastAndWalksById();
+    void cancellingANewRecordGoesBackToTheLastStored();
+    void requiredFactsInOrderWithTheFocus();
+    void newEquipmentIsSavedAndNumbered();
+    void deletingShowsTheNeighbour();
+    void concealedFactsShowStarsAndStopANewRecord();
+};
+
+void TestAssetCard::opensOnTheLastAndWalksById()
+{
+    TAssetEditFrm card;
+    QCOMPARE(card.Mode(), TRecordEditFrm::Empty);
+    card.LoadLast();
+    QCOMPARE(card.CurrentId(), 12);
+    QCOMPARE(card.lblNo1->text(), QStringLiteral("NO.12"));
+    QCOMPARE(card.edtCode1->text(), QStringLiteral("EQ-12"));
+    QCOMPARE(card.Mode(), TRecordEditFrm::Saved);
+    card.PriorClick();
+    QCOMPARE(card.CurrentId(), 7);
+    card.PriorClick();
+    card.PriorClick(); // nothing before the first: it stays
+    QCOMPARE(card.CurrentId(), 3);
+    type(card.edtEqiName1, QStringLiteral("立式车床"));
+    QCOMPARE(card.Mode(), TRecordEditFrm::Editing);
+    QVERIFY(!card.btnNext1->isEnabled() && card.btnOk1->isEnabled());
+    QVERIFY(card.OkClick());
+    QCOMPARE(db().Scalar(QStringLiteral("select EqiName from equipments where Id=3")).toString(), QStringLiteral("立式车床"));
+    card.SetViewOnly(true);
+    QCOMPARE(card.Mode(), TRecordEditFrm::Viewing);
+    QVERIFY(card.btnNext1->isEnabled() && card.btnPrint1->isEnabled() && !card.btnDelete1->isEnabled());
+}
+
+void TestAssetCard::cancellingANewRecordGoesBackToTheLastStored()
+{
+    TAssetEditFrm fresh;
+    fresh.NewClick();
+    QCOMPARE(fresh.Mode(), TRecordEditFrm::Editing);
+    QCOMPARE(fresh.edtCode1->text(), QString());
+    fresh.CancelClick();
+    QCOMPARE(fresh.Mode(), TRecordEditFrm::Empty);
+
+    TAssetEditFrm card;
+    card.LoadRecord(12);
+    card.NewClick();
+    type(card.edtCode1, QStringLiteral("EQ-99"));
+    card.CancelClick();
+    QCOMPARE(card.CurrentId(), 12);
+    QCOMPARE(card.edtCode1->text(), QStringLiteral("EQ-12"));
+}
+
+void TestAssetCard::requiredFactsInOrderWithTheFocus()
+{
+    TScriptedPromptsGuard prompts;
+    TAssetEditFrm card;
+    card.show();
+    card.NewClick();
+    QVERIFY(!card.OkClick());
+    QCOMPARE(prompts->lastText(), QStringLiteral("\r\n设备编号必须填写.\t"));
+    type(card.edtCode1, QStringLiteral("  "));
+    QVERIFY(!card.OkClick());
+    QCOMPARE(prompts->lastText(), QStringLiteral("\r\n设备编号必须填写.\t"));
+    QCOMPARE(card.focusWidget(), card.edtCode1);
+    type(card.edtCode1, QStringLiteral("EQ-20"));
+    type(card.edtEqiName1, QStringLiteral("钻床"));
+    QVERIFY(!card.OkClick());
+    QCOMPARE(prompts->lastText(), QStringLiteral("\r\n型号规格必须填写.\t"));
+    QCOMPARE(card.focusWidget(), card.edtPartNo1);
+    QCOMPARE(card.Mode(), TRecordEditFrm::Editing);
+}
+
+void TestAssetCard::newEquipmentIsSavedAndNumbered()
+{
+    TScriptedPromptsGuard prompts;
+    TAssetEditFrm card;
+    card.NewClick();
+    type(card.edtCode1, QStringLiteral(" EQ-20 "));
+    type(card.edtEqiName1, QStringLiteral("钻床"));
+    type(card.edtPartNo1, QStringLiteral("Z3050"));
+    QVERIFY(card.OkClick());
+    QCOMPARE(card.CurrentId(), 13);
+    QCOMPARE(card.lblNo1->text(), QStringLiteral("NO.13"));
+    QCOMPARE(card.Mode(), TRecordEditFrm::Saved);
+    QCOMPARE(db().Scalar(QStringLiteral("select Code from equipments where Id=13")).toString(), QStringLiteral("EQ-20"));
+    QVERIFY(db().Scalar(QStringLiteral("select UseDeptId from equipments where Id=13")).isNull());
+    QCOMPARE(card.edtCode1->text(), QStringLiteral("EQ-20"));
+
+    // Adding needs its right; the card keeps what was typed.
+    SetTestOperator(QStringLiteral(",119,"));
+    QVERIFY_THROWS_EXCEPTION(TAbort, card.NewClick());
+    QCOMPARE(prompts->lastText(), DeniedText(118));
+    QCOMPARE(card.CurrentId(), 13);
+}
+
+void TestAssetCard::deletingShowsTheNeighbour()
+{
+    TScriptedPromptsGuard prompts;
+    TAssetEditFrm card;
+    QList<int> deleted;
+    connect(&card, &TRecordEditFrm::RecordDeleted, &card, [&](int id) { deleted << id; });
+    card.LoadRecord(7);
+    prompts->answer(QMessageBox::Ok);
+    card.DeleteClick();
+    QCOMPARE(prompts->lastText(), QStringLiteral("\r\n确定要删除记录吗?\t"));
+    QCOMPARE(card.CurrentId(), 12); // the next one
+    prompts->answer(QMessageBox::Ok);
+    card.DeleteClick();
+    QCOMPARE(card.CurrentId(), 3); // the last one gives way to the one before it
+    prompts->answer(QMessageBox::Cancel);
+    card.DeleteClick();
+    QCOMPARE(card.CurrentId(), 3);
+    prompts->answer(QMessageBox::Ok);
+    card.DeleteClick();
+    QCOMPARE(card.Mode(), TRecordEditFrm::Empty);
+    QCOMPARE(deleted, (QList<int>{7, 12, 3}));
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from equipments")).toInt(), 0);
+    // One question per delete.
+    QCOMPARE(prompts->shown.size(), 4);
+}
+
+void TestAssetCard::concealedFactsShowStarsAndStopANewRecord()
+{
+    seeAll(false);
+    TScriptedPromptsGuard prompts;
+    TAssetEditFrm card;
+    card.LoadRecord(12);
+    for (QLineEdit *e : {static_cast<QLineEdit *>(card.edtPartNo1), static_cast<QLineEdit *>(card.edtManufactory1),
+                         static_cast<QLineEdit *>(card.edtOriginalValue1)}) {
+        QVERIFY(e->isReadOnly());
+        QCOMPARE(e->echoMode(), QLineEdit::Password);
+        QVERIFY(!e->displayText().contains(QStringLiteral("C6140")));
+    }
+    // Changing another fact keeps the concealed ones as stored.
+    type(card.edtEqiName1, QStringLiteral("数控车床"));
+    QVERIFY(card.OkClick());
+    QCOMPARE(db().Scalar(QStringLiteral("select PartNo from equipments where Id=12")).toString(), QStringLiteral("C6140"));
+
+    card.NewClick();
+    type(card.edtCode1, QStringLiteral("EQ-30"));
+    type(card.edtEqiName1, QStringLiteral("钻床"));
+    QVERIFY(!card.OkClick());
+    QCOMPARE(prompts->lastText(), QStringLiteral("\r\n型号规格必须填写.\t"));
+}
+
+QTEST_MAIN(TestAssetCard)
+#include "tst_assetcard.moc"
