@@ -25,6 +25,7 @@
 #include "ClassTrees.h"
 #include "equipment/RefListFrm.h"
 #include "equipment/TreeFrm.h"
+#include "equipment/AssetEditFrm.h"
 #include "movements/RentEditFrm.h"
 #include "movements/RentListFrm.h"
 #include "Rents.h"
@@ -143,6 +144,17 @@ void registerMovements(TMain &main)
         editor->Show();
     });
 }
+// The equipment register.
+void registerAssets(TMain &main)
+{
+    // The card on its own shows the equipment with the largest id.
+    main.Register(QStringLiteral("EditAsset"), [] {
+        auto *card = new TAssetEditFrm(TaFrm::MainWindow());
+        card->LoadLast();
+        card->Show();
+    });
+}
+
 // The classification of the equipment register: catalog, departments, flags and states.
 void registerClassification(TMain &main)
 {
@@ -175,5 +187,6 @@ void RegisterModules(TMain &main)
     registerSettings(main);
     registerFieldLabels(main);
     registerMovements(main);
+    registerAssets(main);
     registerClassification(main);
 }
