@@ -69,6 +69,7 @@ bool TRecordEditFrm::Enabled(TCommand command, TMode mode, bool audited)
     case CmdCancel: return mode == Editing;
     case CmdAudit: return audited && (mode == Saved || mode == Audited);
     case CmdInputs: return mode == Saved || mode == Editing;
+    case CmdAlways: return true;
     }
     return false;
 }
@@ -88,9 +89,11 @@ void TRecordEditFrm::updateCommands()
         {btnOk1, CmdOk},         {btnCancel1, CmdCancel}, {btnAudit1, CmdAudit}};
     for (const auto &[action, command] : commands)
         action->setEnabled(Enabled(command, m_mode, audited));
+    for (const auto &[action, command] : m_extraCommands)
+        action->setEnabled(Enabled(command, m_mode, audited));
     btnAudit1->setVisible(audited);
     btnAudit1->setText(m_mode == Audited ? QStringLiteral("反审核") : QStringLiteral("审核"));
-    btnOpen1->setVisible(bool(m_openDialog));
+    btnOpen1->setVisible(m_openDialog || m_chooser);
     btnPrint1->setVisible(m_desc.printRight > 0);
     m_inputs->setEnabled(Enabled(CmdInputs, m_mode, audited));
 }
@@ -263,8 +266,30 @@ void TRecordEditFrm::SetOpenDialog(std::function<TRecordOpenFrm *()> factory)
     updateCommands();
 }
 
+void TRecordEditFrm::SetChooser(std::function<int()> chooser)
+{
+    m_chooser = std::move(chooser);
+    updateCommands();
+}
+
+QAction *TRecordEditFrm::AddCommand(const QString &text, const char *objectName,
+                                    std::function<void()> run, TCommand like)
+{
+    QAction *a = m_toolBar->addAction(text);
+    a->setObjectName(QLatin1String(objectName));
+    connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    m_extraCommands.append({a, like});
+    updateCommands();
+    return a;
+}
+
 void TRecordEditFrm::OpenClick()
 {
+    if (m_chooser) {
+        if (const int id = m_chooser(); id > 0)
+            LoadRecord(id);
+        return;
+    }
     std::unique_ptr<TRecordOpenFrm> dialog(m_openDialog ? m_openDialog() : nullptr);
     if (!dialog || Prompts().Run(*dialog) != QDialog::Accepted)
         return;

@@ -25,7 +25,7 @@ class TRecordEditFrm : public TWinFrm
 public:
     // Viewing: a stored record shown read-only (an operator who may look but not change).
     enum TMode { Empty = 0, Saved = 1, Editing = 2, Audited = 3, Viewing = 4 };
-    enum TCommand { CmdNew, CmdOpen, CmdPrior, CmdNext, CmdDelete, CmdPrint, CmdOk, CmdCancel, CmdAudit, CmdInputs };
+    enum TCommand { CmdNew, CmdOpen, CmdPrior, CmdNext, CmdDelete, CmdPrint, CmdOk, CmdCancel, CmdAudit, CmdInputs, CmdAlways };
 
     TRecordEditFrm(const TWorkflowDesc &desc, QWidget *parent = nullptr);
     ~TRecordEditFrm() override;
@@ -96,6 +96,11 @@ protected:
     // The module's "打开..." dialog (a TRecordOpenFrm over its list set); without one the command
     // is hidden.
     void SetOpenDialog(std::function<class TRecordOpenFrm *()> factory);
+    // "打开" through a picker that answers a record id (0: cancelled) instead of the dialog.
+    void SetChooser(std::function<int()> chooser);
+    // A module's own command on the toolbar, enabled in the modes where `like` is.
+    QAction *AddCommand(const QString &text, const char *objectName, std::function<void()> run,
+                        TCommand like);
 
     void SetMode(TMode mode);
 
@@ -113,5 +118,7 @@ private:
     bool m_viewOnly = false;
     QPointer<TDataSet> m_list;
     std::function<TRecordOpenFrm *()> m_openDialog;
+    std::function<int()> m_chooser;
+    QList<std::pair<QAction *, TCommand>> m_extraCommands;
     QString m_listIdField;
 };

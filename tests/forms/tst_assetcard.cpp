@@ -8,6 +8,10 @@
 #include "TestOperator.h"
 #include "dzEdit.h"
 #include "equipment/AssetEditFrm.h"
+#include "equipment/EquiEditFrm.h"
+
+#include <QComboBox>
+#include <QPushButton>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +77,7 @@ private Q_SLOTS:
     void newEquipmentIsSavedAndNumbered();
     void deletingShowsTheNeighbour();
     void concealedFactsShowStarsAndStopANewRecord();
+    void extensionStoresTheChosenStyle();
 };
 
 void TestAssetCard::opensOnTheLastAndWalksById()
@@ -208,6 +213,48 @@ void TestAssetCard::concealedFactsShowStarsAndStopANewRecord()
     type(card.edtEqiName1, QStringLiteral("钻床"));
     QVERIFY(!card.OkClick());
     QCOMPARE(prompts->lastText(), QStringLiteral("\r\n型号规格必须填写.\t"));
+}
+
+void TestAssetCard::extensionStoresTheChosenStyle()
+{
+    TScriptedPromptsGuard prompts;
+    for (const char *name : {"机床", "泵"}) {
+        TEquiStyleData style;
+        style.Name = QString::fromUtf8(name);
+        QVERIFY(TEquiStyleSet::Add(style));
+    }
+    auto storedStyle = [] {
+        return db().Scalar(QStringLiteral("select StyleId from equipmentsx where AssetId=12"));
+    };
+    const QList<TEquiStyleData> styles = TEquiStyleSet::ReadAll();
+    {
+        // Without a stored style the first one shows; saving stores it.
+        TEquiEditFrm window(12);
+        QCOMPARE(window.cbxStyle1->currentText(), QStringLiteral("机床"));
+        QVERIFY(!window.btnDesign1->isEnabled()); // no design right
+        window.OkBtn1->click();
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(storedStyle().toInt(), styles[0].Id);
+    }
+    {
+        TEquiEditFrm window(12);
+        window.cbxStyle1->setCurrentIndex(1);
+        window.OkBtn1->click();
+        QCOMPARE(storedStyle().toInt(), styles[1].Id);
+    }
+    TEquiEditFrm window(12);
+    QCOMPARE(window.cbxStyle1->currentText(), QStringLiteral("泵"));
+    // A blank name is refused; deleting selects the last style left.
+    prompts->inputs << QStringLiteral("  ");
+    window.NewStyle();
+    QCOMPARE(prompts->lastText(), QStringLiteral("\r\n必须填写名称\t"));
+    prompts->answer(QMessageBox::Ok);
+    window.DeleteStyle();
+    QCOMPARE(window.Styles().size(), 1);
+    QCOMPARE(window.cbxStyle1->currentText(), QStringLiteral("机床"));
+    // Opening needs the right to change equipment.
+    SetTestOperator(QStringLiteral(",118,"));
+    QVERIFY_THROWS_EXCEPTION(TAbort, TEquiEditFrm(12));
 }
 
 QTEST_MAIN(TestAssetCard)

@@ -13,7 +13,9 @@
 #include "dzDateTimePicker.h"
 #include "dzEdit.h"
 #include "dzMemo.h"
+#include "Facade.h"
 #include "equipment/CoderFrm.h"
+#include "equipment/EquiEditFrm.h"
 #include "equipment/RefListFrm.h"
 #include "equipment/TreeFrm.h"
 
@@ -203,6 +205,14 @@ TAssetEditFrm::TAssetEditFrm(QWidget *parent) : TRecordEditFrm(Assets::CardWorkf
             if (caption->buddy() == e)
                 caption->setEnabled(false);
     }
+    // The card's own words for the shared commands, and its own commands.
+    btnNew1->setText(QStringLiteral("新建"));
+    btnPrior1->setText(QStringLiteral("前一张"));
+    btnNext1->setText(QStringLiteral("后一张"));
+    btnCustom1 = AddCommand(QStringLiteral("自定义"), "btnCustom1", [this] { EditExtension(); }, CmdPrint);
+    btnExit1 = AddCommand(QStringLiteral("退出"), "btnExit1", [this] { close(); }, CmdAlways);
+    if (const TMain *main = TMain::Instance(); main && main->PickAsset)
+        SetChooser([this] { return TMain::Instance()->PickAsset(this); });
     connect(b->DataSet(), &TDataSet::DataReset, this, [this] { showNumber(); });
     connect(this, &TRecordEditFrm::RecordSaved, this, [this] { showNumber(); });
     resize(720, 640);
@@ -281,6 +291,14 @@ bool TAssetEditFrm::SaveRecord(TRecord &record)
 bool TAssetEditFrm::DeleteRecord(const TRecord &record)
 {
     return Workflow().Delete(record);
+}
+
+void TAssetEditFrm::EditExtension()
+{
+    if (CurrentId() <= 0)
+        return;
+    TEquiEditFrm window(CurrentId(), this);
+    Prompts().Run(window);
 }
 
 void TAssetEditFrm::PickCode()

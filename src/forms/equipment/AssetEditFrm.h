@@ -34,6 +34,8 @@ public:
     void PickDepartment();
     void PickCatalog();
     void PickFlags();
+    // "自定义": the extension window of this equipment.
+    void EditExtension();
 
     QLabel *lblTitle1; // "设备台账登记卡"
     QLabel *lblNo1;    // "NO.%d"
@@ -41,6 +43,7 @@ public:
     TdzComboBox *cbxStatus1, *cbxChkAcpt1, *cbxFunctionary1, *cbxAbcKind1, *cbxFundSource1;
     QLineEdit *edtUseDept1, *edtCata1;
     TdzMemo *memKinds1;
+    QAction *btnCustom1, *btnExit1;
     QPushButton *btnCode1, *btnStatus1, *btnUseDept1, *btnCata1, *btnKinds1;
 
 protected:
