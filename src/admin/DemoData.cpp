@@ -768,14 +768,25 @@ void TGenerator::userFields()
                 boxFields << ++boxFieldId << styleId << field << 10 << 10 << 10 << 10;
                 boxFields.endRow();
             }
-            int slot = 0;
+            // Two fields a row; a memo takes a row of its own, as high as its box.
+            int top = 10;
+            int column = 0;
             for (int f : l.fields) {
-                const int labelLeft = 10 + (slot % 2) * 300;
-                const int top = 10 + (slot / 2) * 30;
+                const bool memo = userFields[f].kind == 3; // a memo box is 60 pixels high
+                if (memo && column == 1) {
+                    top += 30;
+                    column = 0;
+                }
+                const int labelLeft = 10 + column * 300;
                 boxFields << ++boxFieldId << styleId << m_userFields[size_t(f)] << top - 3
                           << labelLeft + 100 << top << labelLeft;
                 boxFields.endRow();
-                ++slot;
+                if (memo) {
+                    top += 70;
+                } else if (++column == 2) {
+                    top += 30;
+                    column = 0;
+                }
             }
         }
         done(styles);

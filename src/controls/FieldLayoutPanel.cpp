@@ -65,7 +65,8 @@ QWidget *TFieldLayoutPanel::createControl(const RField &field)
         return new TdzMemo(m_canvas);
     }
     case Fields::BooleanKind:
-        return new QCheckBox(field.FldLabel, m_canvas);
+        // The caption stands beside it like every other field's.
+        return new QCheckBox(m_canvas);
     }
     ShowError(QStringLiteral("\r\n不能识别的字段类型%1,配置不正确.").arg(field.FldType));
     return nullptr;

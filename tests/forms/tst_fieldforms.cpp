@@ -171,7 +171,7 @@ void TestFieldForms::panelPlacesControlsAndRefusesUnknownFields()
     QVERIFY(!panel.Control(QStringLiteral("fld3")));
     auto *box = qobject_cast<QCheckBox *>(panel.Control(QStringLiteral("fld4")));
     QVERIFY(box);
-    QCOMPARE(box->text(), QStringLiteral("fld4标签"));
+    QVERIFY(box->text().isEmpty()); // its caption stands beside it, not twice
     QCOMPARE(box->pos(), QPoint(100, 132));
     QVERIFY(!panel.Control(QStringLiteral("fld5")));
     QCOMPARE(prompts->texts().size(), 1);

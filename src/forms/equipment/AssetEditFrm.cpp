@@ -187,10 +187,12 @@ TAssetEditFrm::TAssetEditFrm(QWidget *parent) : TRecordEditFrm(Assets::CardWorkf
     }
         .attachTo(Inputs());
 
-    // Empty dates are allowed: their pickers carry a check box.
+    // Dates without their time; empty dates are allowed: their pickers carry a check box.
     for (const char *date : {"FactoryDate", "BuyDate", "UseDate"})
-        if (auto *p = findChild<TdzDateTimePicker *>(QStringLiteral("edt%1").arg(QLatin1String(date))))
+        if (auto *p = findChild<TdzDateTimePicker *>(QStringLiteral("edt%1").arg(QLatin1String(date)))) {
+            p->SetShowTime(false);
             p->SetShowCheckbox(true);
+        }
 
     // What the restriction hides stays hidden, on every record, new ones included.
     const TCodeRightData &right = CurrentCodeRight();
