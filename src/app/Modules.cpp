@@ -26,6 +26,7 @@
 #include "equipment/RefListFrm.h"
 #include "equipment/TreeFrm.h"
 #include "equipment/AssetEditFrm.h"
+#include "equipment/AssetPickerFrm.h"
 #include "movements/RentEditFrm.h"
 #include "movements/RentListFrm.h"
 #include "Rents.h"
@@ -147,6 +148,7 @@ void registerMovements(TMain &main)
 // The equipment register.
 void registerAssets(TMain &main)
 {
+    main.PickAsset = [](QWidget *parent) { return TAssetPickerFrm::Pick(parent); };
     // The card on its own shows the equipment with the largest id.
     main.Register(QStringLiteral("EditAsset"), [] {
         auto *card = new TAssetEditFrm(TaFrm::MainWindow());

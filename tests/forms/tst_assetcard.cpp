@@ -8,7 +8,9 @@
 #include "TestOperator.h"
 #include "dzEdit.h"
 #include "equipment/AssetEditFrm.h"
+#include "equipment/AssetPickerFrm.h"
 #include "equipment/EquiEditFrm.h"
+#include "QuerySet.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void deletingShowsTheNeighbour();
     void concealedFactsShowStarsAndStopANewRecord();
     void extensionStoresTheChosenStyle();
+    void pickerShowsWhatMayBeSeenAndNarrowsInMemory();
 };
 
 void TestAssetCard::opensOnTheLastAndWalksById()
@@ -255,6 +258,43 @@ void TestAssetCard::extensionStoresTheChosenStyle()
     // Opening needs the right to change equipment.
     SetTestOperator(QStringLiteral(",118,"));
     QVERIFY_THROWS_EXCEPTION(TAbort, TEquiEditFrm(12));
+}
+
+void TestAssetCard::pickerShowsWhatMayBeSeenAndNarrowsInMemory()
+{
+    {
+        CurrentCodeRight().IsFree = false;
+        CurrentCodeRight().Prefix = QStringLiteral("EQ-1");
+        TAssetPickerFrm picker;
+        QCOMPARE(picker.windowTitle(), QStringLiteral("请选择设备"));
+        QCOMPARE(picker.Set()->DataSet()->RecordCount(), 1);
+        QCOMPARE(picker.SelectedId(), 12);
+    }
+    seeAll();
+    TAssetPickerFrm picker;
+    QCOMPARE(picker.Set()->DataSet()->RecordCount(), 3);
+    picker.SelectId(7);
+    QCOMPARE(picker.SelectedId(), 7);
+    // Typing narrows the rows without asking the database again.
+    db().Execute(QStringLiteral("delete from equipments"));
+    picker.edtKeyword1->setText(QStringLiteral("EQ-12"));
+    QCOMPARE(picker.Set()->DataSet()->RecordCount(), 1);
+    QCOMPARE(picker.SelectedId(), 12);
+    // A caller may refuse the row: the picker stays open.
+    int handed = 0;
+    picker.OnPick = [&](TQuerySet &set) {
+        handed = set.DataSet()->FieldByName(QStringLiteral("Id"))->AsInteger();
+        return false;
+    };
+    picker.OkBtn1->click();
+    QCOMPARE(handed, 12);
+    QVERIFY(picker.result() != QDialog::Accepted);
+    // Nothing to take in an empty list.
+    handed = 0;
+    picker.edtKeyword1->setText(QStringLiteral("没有这台"));
+    QCOMPARE(picker.SelectedId(), 0);
+    picker.OkBtn1->click();
+    QCOMPARE(handed, 0);
 }
 
 QTEST_MAIN(TestAssetCard)
