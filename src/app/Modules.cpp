@@ -26,6 +26,8 @@
 #include "equipment/RefListFrm.h"
 #include "equipment/TreeFrm.h"
 #include "equipment/AssetEditFrm.h"
+#include "equipment/AssetListFrm.h"
+#include "AssetReminders.h"
 #include "equipment/AssetPickerFrm.h"
 #include "movements/RentEditFrm.h"
 #include "movements/RentListFrm.h"
@@ -130,6 +132,9 @@ void registerFieldLabels(TMain &main)
 // Equipment movements: the rentals (their list and editor demand right 156 at the facade).
 void registerMovements(TMain &main)
 {
+    // The equipment list's reminders of the rentals.
+    AssetReminders::Register({5, QStringLiteral("出租超期未还(%d)"), [] { return TRentSet::OverdueAssets(); }});
+    AssetReminders::Register({6, QStringLiteral("出租中的所有(%d)"), [] { return TRentSet::RentedAssets(); }});
     main.Register(QStringLiteral("OpenRentList"), [] {
         (new TRentListFrm(TaFrm::MainWindow()))->Show();
     });
@@ -149,6 +154,12 @@ void registerMovements(TMain &main)
 void registerAssets(TMain &main)
 {
     main.PickAsset = [](QWidget *parent) { return TAssetPickerFrm::Pick(parent); };
+    main.OpenAssetList = []() -> QWidget * {
+        auto *list = new TAssetListFrm(TaFrm::MainWindow());
+        list->Show();
+        return list;
+    };
+    main.Register(QStringLiteral("OpenAssetList"), [] { TMain::Instance()->OpenAssetList(); });
     // The card on its own shows the equipment with the largest id.
     main.Register(QStringLiteral("EditAsset"), [] {
         auto *card = new TAssetEditFrm(TaFrm::MainWindow());

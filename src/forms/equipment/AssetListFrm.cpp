@@ -1,0 +1,388 @@
+#include "AssetListFrm.h"
+
+#include "AssetReminders.h"
+#include "Assets.h"
+#include "ClassTrees.h"
+#include "CodeRights.h"
+#include "PrintChooserFrm.h"
+#include "Prompts.h"
+#include "TreeSet.h"
+#include "Workflow.h"
+#include "dzDBGrids.h"
+#include "equipment/AssetEditFrm.h"
+#include "equipment/AssetFra.h"
+#include "equipment/TreeFrm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int CodeRole = Qt::UserRole;
+constexpr int IdsRole = Qt::UserRole + 1;
+
+QPushButton *button(const QString &caption, const char *objectName)
+{
+    auto *b = new QPushButton(caption);
+    b->setObjectName(QLatin1String(objectName));
+    return b;
+}
+
+// A tree's tab: the tree with its settings button under it.
+QWidget *treePage(QTreeWidget *tree, QPushButton *settings)
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->addWidget(tree, 1);
+    column->addWidget(settings);
+    return page;
+}
+
+QTreeWidget *navTree(const char *objectName)
+{
+    auto *tree = new QTreeWidget;
+    tree->setObjectName(QLatin1String(objectName));
+    tree->setHeaderHidden(true);
+    return tree;
+}
+} // namespace
+
+TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAssetSet(this))
+{
+    setObjectName(QStringLiteral("AssetListFrm"));
+    setWindowTitle(QStringLiteral("设备台账"));
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto action = [this](const QString &text, const char *name, auto slot) {
+        QAction *a = ToolBar1->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    actNav1 = action(QStringLiteral("导航"), "actNav1", [this](bool on) { NavTabs1->setVisible(on); });
+    actNav1->setCheckable(true);
+    actNav1->setChecked(true);
+    ToolBar1->addSeparator();
+    actAdd1 = action(QStringLiteral("添加"), "actAdd1", [this] { AddClick(); });
+    actOpen1 = action(QStringLiteral("打开"), "actOpen1", [this] { OpenClick(); });
+    actDelete1 = action(QStringLiteral("删除"), "actDelete1", [this] { DeleteClick(); });
+    actRefresh1 = action(QStringLiteral("刷新"), "actRefresh1", [this] { Refresh(); });
+    ToolBar1->addSeparator();
+    actPrint1 = action(QStringLiteral("打印"), "actPrint1", [this] {
+        PrintWithDataSets({m_set->DataSet()}, ListReportGroup, TReportKind::List, windowTitle());
+    });
+    actDetail1 = action(QStringLiteral("详情"), "actDetail1", [this](bool on) { m_dossier->setVisible(on); });
+    actDetail1->setCheckable(true);
+    actDetail1->setChecked(true);
+    ToolBar1->addSeparator();
+    actExit1 = action(QStringLiteral(" 退出 "), "actExit1", [] {
+        if (QWidget *main = TaFrm::MainWindow())
+            main->close();
+    });
+
+    // The navigation: catalog, departments, reminders.
+    CataTree1 = navTree("CataTree1");
+    DeptTree1 = navTree("DeptTree1");
+    ReminderTree1 = navTree("ReminderTree1");
+    auto *btnCata1 = button(QStringLiteral("分类设置..."), "btnCata1");
+    auto *btnDept1 = button(QStringLiteral("部门设置..."), "btnDept1");
+    auto *btnReminders1 = button(QStringLiteral("刷新 "), "btnReminders1");
+    NavTabs1 = new QTabWidget;
+    NavTabs1->setObjectName(QStringLiteral("NavTabs1"));
+    NavTabs1->addTab(treePage(CataTree1, btnCata1), QStringLiteral("分类"));
+    NavTabs1->addTab(treePage(DeptTree1, btnDept1), QStringLiteral("部门"));
+    NavTabs1->addTab(treePage(ReminderTree1, btnReminders1), QStringLiteral("其他"));
+    connect(btnCata1, &QPushButton::clicked, this, [this] { EditCatalog(); });
+    connect(btnDept1, &QPushButton::clicked, this, [this] { EditDepartments(); });
+    connect(btnReminders1, &QPushButton::clicked, this, [this] { BuildReminders(); });
+    // Trees and reminders are built when their tab is first shown.
+    connect(NavTabs1, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == 1 && DeptTree1->topLevelItemCount() == 0)
+            loadTree(DeptTree1, false);
+        else if (tab == 2 && !m_remindersBuilt)
+            BuildReminders();
+    });
+    connect(CataTree1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            ShowCatalog(item->data(0, CodeRole).toString());
+    });
+    connect(DeptTree1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            ShowDepartment(item->data(0, CodeRole).toString());
+    });
+    connect(ReminderTree1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (!item)
+            return;
+        QList<int> ids;
+        for (const QVariant &v : item->data(0, IdsRole).toList())
+            ids << v.toInt();
+        ShowAssets(ids);
+    });
+
+    // The find bar, the grid, the dossier.
+    edtKeyword1 = new QLineEdit;
+    edtKeyword1->setObjectName(QStringLiteral("edtKeyword1"));
+    edtKeyword1->setClearButtonEnabled(true);
+    edtKeyword1->setMaximumWidth(240);
+    auto *btnAdd2 = button(QStringLiteral("添加"), "btnAdd2");
+    auto *btnOpen2 = button(QStringLiteral("打开"), "btnOpen2");
+    auto *btnDelete2 = button(QStringLiteral("删除"), "btnDelete2");
+    connect(btnAdd2, &QPushButton::clicked, actAdd1, &QAction::trigger);
+    connect(btnOpen2, &QPushButton::clicked, actOpen1, &QAction::trigger);
+    connect(btnDelete2, &QPushButton::clicked, actDelete1, &QAction::trigger);
+    auto *findBar = new QWidget;
+    auto *findRow = new QHBoxLayout(findBar);
+    findRow->setContentsMargins(2, 2, 2, 2);
+    findRow->addWidget(new QLabel(QStringLiteral("关键字")));
+    findRow->addWidget(edtKeyword1);
+    findRow->addStretch();
+    for (QPushButton *b : {btnAdd2, btnOpen2, btnDelete2})
+        findRow->addWidget(b);
+    // The keyword narrows the shown rows; nothing is asked of the database.
+    connect(edtKeyword1, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_grid->FilterByKeyword(text.trimmed());
+        ShowCurrent();
+    });
+
+    auto *gridHost = new QWidget;
+    m_grid = new TdzGridcx(gridHost, GridLayout, m_set->DataSet());
+    m_grid->setObjectName(QStringLiteral("Grid1"));
+    m_grid->SetRowTextColorField(QStringLiteral("StatusColor"), QStringLiteral("Status"));
+    connect(m_grid, &TCustomDzGrid::DblClick, this, [this] { OpenClick(); });
+    m_dossier = new TAssetFra;
+    auto *right = new QSplitter(Qt::Vertical);
+    auto *upper = new QWidget;
+    auto *upperColumn = new QVBoxLayout(upper);
+    upperColumn->setContentsMargins(0, 0, 0, 0);
+    upperColumn->addWidget(findBar);
+    upperColumn->addWidget(gridHost, 1);
+    right->addWidget(upper);
+    right->addWidget(m_dossier);
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 2);
+    m_split = new QSplitter(Qt::Horizontal);
+    m_split->addWidget(NavTabs1);
+    m_split->addWidget(right);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({220, 800});
+
+    StatusBar1 = new QStatusBar;
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    for (int i = 0; i < 4; ++i) {
+        auto *panel = new QLabel;
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i));
+        m_panels << panel;
+        // Panel 0 takes what the other three leave.
+        if (i == 0)
+            StatusBar1->addWidget(panel, 1);
+        else
+            StatusBar1->addPermanentWidget(panel);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(m_split, 1);
+    layout->addWidget(StatusBar1);
+
+    TDataSet *ds = m_set->DataSet();
+    connect(ds, &TDataSet::CursorMoved, this, [this] { ShowCurrent(); });
+    connect(ds, &TDataSet::DataReset, this, [this] { ShowCurrent(); });
+    connect(ds, &TDataSet::RowRemoved, this, [this] { ShowCurrent(); });
+
+    // Opens on the first catalog node.
+    loadTree(CataTree1, true);
+    if (CataTree1->topLevelItemCount() > 0)
+        CataTree1->setCurrentItem(CataTree1->topLevelItem(0));
+    else
+        ShowCatalog(QString());
+}
+
+TAssetListFrm::~TAssetListFrm() = default;
+
+void TAssetListFrm::loadTree(QTreeWidget *tree, bool catalog)
+{
+    const QSignalBlocker quiet(tree);
+    tree->clear();
+    TTreeSet set(catalog ? EquiCatas::Tree() : Departments::Tree());
+    const TTree nodes = set.LoadTree();
+    QHash<int, QTreeWidgetItem *> items;
+    for (int n : nodes.DepthFirst()) {
+        const TRecord &r = nodes.Data(n);
+        QTreeWidgetItem *parent = items.value(nodes.Parent(n));
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        item->setText(0, r.AsString(QStringLiteral("Name")));
+        item->setData(0, CodeRole, r.AsString(QStringLiteral("Code")));
+        items.insert(n, item);
+    }
+    // The first level open.
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        tree->topLevelItem(i)->setExpanded(true);
+}
+
+int TAssetListFrm::Reopen()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const int rows = m_set->Query();
+    m_grid->FilterByKeyword(edtKeyword1->text().trimmed());
+    ShowCurrent();
+    return rows;
+}
+
+void TAssetListFrm::Refresh()
+{
+    TDataSet *ds = m_set->DataSet();
+    const int id = ds->Active() && ds->RecordCount() > 0 ? ds->FieldByName(QStringLiteral("Id"))->AsInteger() : 0;
+    Reopen();
+    if (id > 0)
+        ds->Locate(QStringLiteral("Id"), id);
+    if (m_remindersBuilt)
+        BuildReminders();
+}
+
+void TAssetListFrm::ShowCatalog(const QString &code)
+{
+    m_set->Where()->Clear();
+    if (!code.isEmpty())
+        m_set->Where()->Set(QStringLiteral("CataCode"), code);
+    Reopen();
+}
+
+void TAssetListFrm::ShowDepartment(const QString &code)
+{
+    m_set->Where()->Clear();
+    if (!code.isEmpty())
+        m_set->Where()->Set(QStringLiteral("DeptCode"), code);
+    Reopen();
+}
+
+void TAssetListFrm::ShowAssets(const QList<int> &ids)
+{
+    m_set->Where()->Clear();
+    // A group that emptied since it was counted shows nothing, not everything.
+    m_set->Where()->AssetIds = ids.isEmpty() ? QList<int>{0} : ids;
+    Reopen();
+}
+
+void TAssetListFrm::BuildReminders()
+{
+    m_remindersBuilt = true;
+    const QSignalBlocker quiet(ReminderTree1);
+    ReminderTree1->clear();
+    for (const TAssetReminder &r : AssetReminders::All()) {
+        const QList<int> ids = r.assetIds();
+        if (ids.isEmpty())
+            continue;
+        auto *item = new QTreeWidgetItem(ReminderTree1);
+        item->setText(0, QString(r.caption).replace(QLatin1String("%d"), QString::number(ids.size())));
+        QVariantList list;
+        for (int id : ids)
+            list << id;
+        item->setData(0, IdsRole, list);
+    }
+}
+
+void TAssetListFrm::ShowCurrent()
+{
+    TDataSet *ds = m_set->DataSet();
+    if (!ds->Active() || ds->RecordCount() == 0) {
+        for (QLabel *p : m_panels)
+            p->clear();
+        m_dossier->SetAsset(TAssetData());
+        return;
+    }
+    const TAssetData a = m_set->AsData();
+    QStringList facts{a.Code, a.EqiName};
+    if (CurrentCodeRight().PartnoVisible)
+        facts << a.PartNo;
+    facts << a.UseDeptName << a.Status.Name;
+    facts.removeAll(QString());
+    m_panels[0]->setText(facts.join(QLatin1Char(' ')));
+    m_panels[1]->setText(QStringLiteral("%1 / %2").arg(ds->RecNo()).arg(ds->RecordCount()));
+    m_panels[2]->setText(a.Addman);
+    m_panels[3]->setText(a.AddTime.isValid()
+                             ? QStringLiteral("创建日期: ") + a.AddTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                             : QString());
+    m_dossier->SetAsset(a);
+}
+
+QString TAssetListFrm::StatusText(int panel) const
+{
+    return m_panels.value(panel) ? m_panels[panel]->text() : QString();
+}
+
+TAssetEditFrm *TAssetListFrm::openCard()
+{
+    auto *card = new TAssetEditFrm(TaFrm::MainWindow());
+    // The card walks this list's rows, and what it saves or deletes shows here.
+    card->BindList(m_set->DataSet());
+    connect(card, &TRecordEditFrm::RecordSaved, this, [this](int id) {
+        Reopen();
+        m_set->DataSet()->Locate(QStringLiteral("Id"), id);
+    });
+    connect(card, &TRecordEditFrm::RecordDeleted, this, [this](int id) {
+        TDataSet *ds = m_set->DataSet();
+        if (ds->Locate(QStringLiteral("Id"), id))
+            ds->Delete();
+    });
+    return card;
+}
+
+void TAssetListFrm::AddClick()
+{
+    TBizOperator::Require(Assets::CardWorkflow().createRight);
+    TAssetEditFrm *card = openCard();
+    card->NewClick();
+    card->Show();
+}
+
+void TAssetListFrm::OpenClick()
+{
+    TDataSet *ds = m_set->DataSet();
+    if (!ds->Active() || ds->RecordCount() == 0)
+        return;
+    TAssetEditFrm *card = openCard();
+    card->LoadRecord(ds->FieldByName(QStringLiteral("Id"))->AsInteger());
+    card->Show();
+}
+
+void TAssetListFrm::DeleteClick()
+{
+    TDataSet *ds = m_set->DataSet();
+    if (!ds->Active() || ds->RecordCount() == 0)
+        return;
+    const TWorkflow workflow(Assets::CardWorkflow());
+    const TRecord record = workflow.Read(ds->FieldByName(QStringLiteral("Id"))->AsInteger());
+    if (record.Columns().isEmpty() || !workflow.Delete(record))
+        return;
+    // The row leaves the list; nothing is read again.
+    if (ds->Locate(QStringLiteral("Id"), record.Id()))
+        ds->Delete();
+}
+
+void TAssetListFrm::EditCatalog()
+{
+    if (TTreeFrm::Edit(EquiCatas::Tree(), this))
+        loadTree(CataTree1, true);
+}
+
+void TAssetListFrm::EditDepartments()
+{
+    if (TTreeFrm::Edit(Departments::Tree(), this))
+        loadTree(DeptTree1, false);
+}
