@@ -15,6 +15,8 @@ public:
     static constexpr int Inset = 50;
     // A rectangle inset by 50 on every side (left and top plus 50, width and height minus 100).
     static QRect InsetRect(const QRect &r);
+    // Sizes a list's workspace frame to the main window's area inset by 50.
+    static void PlaceIn(QMdiSubWindow *sub);
 
 protected:
     void PlaceSubWindow(QMdiSubWindow *sub) override;

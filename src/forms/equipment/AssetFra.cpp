@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -130,7 +131,7 @@ TAssetFra::TAssetFra(QWidget *parent) : QWidget(parent)
                 continue;
             list->addItem(s.caption);
             stack->addWidget(new QWidget(stack)); // the view comes on first use
-            shown.append({s, nullptr, -1});
+            shown.append({s, nullptr, nullptr, -1});
         }
         const int index = int(m_lists.size());
         m_lists << list;
@@ -167,12 +168,19 @@ void TAssetFra::showCurrent(int tab)
     QStackedWidget *stack = m_stacks[tab];
     if (!s.view) {
         QWidget *placeholder = stack->widget(row);
-        s.view = s.section.create(stack);
-        stack->insertWidget(row, s.view);
+        // A section scrolls inside the frame rather than pushing the grid above it away.
+        auto *scroll = new QScrollArea(stack);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        QWidget *view = s.section.create(scroll);
+        scroll->setWidget(view);
+        s.view = view;
+        s.host = scroll;
+        stack->insertWidget(row, s.host);
         stack->removeWidget(placeholder);
         delete placeholder;
     }
-    stack->setCurrentWidget(s.view);
+    stack->setCurrentWidget(s.host);
     if (s.shownId != m_asset.Id) {
         s.section.show(s.view, m_asset);
         s.shownId = m_asset.Id;

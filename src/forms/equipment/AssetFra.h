@@ -51,6 +51,7 @@ private:
     {
         TAssetSection section;
         QWidget *view = nullptr;
+        QWidget *host = nullptr; // the scroll area around the view
         int shownId = -1; // the equipment it last showed
     };
     void showCurrent(int tab);

@@ -172,6 +172,7 @@ TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAss
     right->addWidget(m_dossier);
     right->setStretchFactor(0, 3);
     right->setStretchFactor(1, 2);
+    right->setSizes({420, 260});
     m_split = new QSplitter(Qt::Horizontal);
     m_split->addWidget(NavTabs1);
     m_split->addWidget(right);
