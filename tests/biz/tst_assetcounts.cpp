@@ -4,6 +4,7 @@
 
 #include "AssetCounts.h"
 #include "Assets.h"
+#include "TestCodeRight.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -11,14 +12,6 @@
 PD_DB_TEST
 
 namespace {
-TCodeRightData seeingAll()
-{
-    TCodeRightData r;
-    r.IsFree = true;
-    r.ValueVisible = r.PartnoVisible = r.FactoryVisible = true;
-    return r;
-}
-
 // Each row of a data set as the texts of the given fields, "|"-joined.
 QStringList rowsOf(TDataSet *ds, const QStringList &fields)
 {
@@ -87,7 +80,7 @@ void TestAssetCounts::init()
 
 void TestAssetCounts::groupCountInOrderOfFirstOccurrenceWithNullAsAGroup()
 {
-    TAssetSet assets(seeingAll());
+    TAssetSet assets(SeeingAll());
     assets.Query();
     TEqiCountSet counts(&assets);
     QCOMPARE(counts.Groupings(),
@@ -116,7 +109,7 @@ void TestAssetCounts::groupCountInOrderOfFirstOccurrenceWithNullAsAGroup()
 
 void TestAssetCounts::crossTabulationWithOthersTotalsAndRollUp()
 {
-    TAssetSet assets(seeingAll());
+    TAssetSet assets(SeeingAll());
     assets.Query();
     TAssetStatusCountSet cross(&assets);
     QVERIFY_THROWS_EXCEPTION(EUserError, cross.RollUp(true));
@@ -152,7 +145,7 @@ void TestAssetCounts::crossTabulationWithOthersTotalsAndRollUp()
 
 void TestAssetCounts::countsAndSumsKeepMaskedValuesMasked()
 {
-    TCodeRightData right = seeingAll();
+    TCodeRightData right = SeeingAll();
     right.ValueVisible = false;
     TAssetSet assets(right);
     assets.Query();
@@ -178,7 +171,7 @@ void TestAssetCounts::accessoriesOfTheSelectionCounted()
         "insert into accessories (Id, EqiId, ProductName, PartNo, S1, F1, F2) values "
         "(1, 1, '油泵', 'P1', '甲', 2, 1), (2, 2, '油泵', 'P2', null, 3, null), "
         "(3, 3, '电机', 'M1', '甲', null, 4), (4, 4, '油泵', 'P1', '乙', 100, 100)"));
-    TAssetSet assets(seeingAll());
+    TAssetSet assets(SeeingAll());
     assets.Where()->Set(QStringLiteral("DeptCode"), QStringLiteral("01"));
     TAcsCountSet counts;
     QCOMPARE(counts.Groupings(),

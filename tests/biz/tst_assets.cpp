@@ -5,22 +5,13 @@
 #include "AssetLogs.h"
 #include "Assets.h"
 #include "Prompts.h"
+#include "TestCodeRight.h"
 #include "TestDb.h"
 #include "TestOperator.h"
 
 #include <QtTest>
 
 PD_DB_TEST
-
-namespace {
-TCodeRightData seeingAll()
-{
-    TCodeRightData r;
-    r.IsFree = true;
-    r.ValueVisible = r.PartnoVisible = r.FactoryVisible = true;
-    return r;
-}
-} // namespace
 
 class TestAssets : public QObject
 {
@@ -163,7 +154,7 @@ void TestAssets::criteria()
 {
     QFETCH(QVariantMap, set);
     QFETCH(QList<int>, expected);
-    TAssetSet assets(seeingAll());
+    TAssetSet assets(SeeingAll());
     for (auto it = set.begin(); it != set.end(); ++it)
         assets.Where()->Set(it.key(), it.value());
     assets.Query();
@@ -172,7 +163,7 @@ void TestAssets::criteria()
 
 void TestAssets::chosenStatesFlagsAndIdsAndClear()
 {
-    TAssetSet assets(seeingAll());
+    TAssetSet assets(SeeingAll());
     TAssetWhere &w = *assets.Where();
     w.Status = {TEquiStateData{2, QStringLiteral("待修"), false, {}}};
     assets.Query();
@@ -214,7 +205,7 @@ void TestAssets::restriction()
     QFETCH(QString, prefix);
     QFETCH(QStringList, depts);
     QFETCH(QList<int>, expected);
-    TCodeRightData right = seeingAll();
+    TCodeRightData right = SeeingAll();
     right.IsFree = false;
     right.Prefix = prefix;
     for (const QString &code : depts) {
@@ -253,7 +244,7 @@ void TestAssets::maskedFactsReadAsHiddenInTheListButStoredInTheRecord()
     QCOMPARE(data.Manufactory, QStringLiteral("沈阳机床"));
     QCOMPARE(data.OriginalValue.toDouble(), 1000.0);
 
-    TAssetSet seeing(seeingAll());
+    TAssetSet seeing(SeeingAll());
     seeing.Where()->Set(QStringLiteral("AstId"), 1);
     seeing.Query();
     QCOMPARE(seeing.DataSet()->FieldByName(QStringLiteral("PartNo1"))->AsString(),
@@ -263,7 +254,7 @@ void TestAssets::maskedFactsReadAsHiddenInTheListButStoredInTheRecord()
 
 void TestAssets::saveAndReadRoundTrip()
 {
-    TCodeRightData right = seeingAll();
+    TCodeRightData right = SeeingAll();
     right.Prefix = QStringLiteral("A-");
     TAssetSet assets(right);
 
@@ -355,7 +346,7 @@ void TestAssets::navigate()
     QCOMPARE(TAssetSet::Navigate(from, direction), expected);
     TAssetData data;
     if (expected == 0)
-        QVERIFY(!TAssetSet(seeingAll()).Read(expected, data));
+        QVERIFY(!TAssetSet(SeeingAll()).Read(expected, data));
     CurrentCodeRight() = TCodeRightData();
 }
 
@@ -470,7 +461,7 @@ void TestAssets::deleteCascadeLeavesNoOrphan()
         recalculated = parts;
     };
     TScriptedPromptsGuard prompts;
-    QVERIFY(TAssetSet(seeingAll()).Delete(2));
+    QVERIFY(TAssetSet(SeeingAll()).Delete(2));
     Assets::RecalcFixedQtyHook() = nullptr;
     QCOMPARE(recalculated, (QList<int>{7, 120}));
     QCOMPARE(detailRows(db(), 2), 0);
@@ -478,7 +469,7 @@ void TestAssets::deleteCascadeLeavesNoOrphan()
     QVERIFY(prompts->shown.isEmpty());
 
     // Deleting it again finds no equipment: refused, with nothing else touched.
-    QVERIFY(!TAssetSet(seeingAll()).Delete(2));
+    QVERIFY(!TAssetSet(SeeingAll()).Delete(2));
     QCOMPARE(prompts->shown.size(), 1);
     QCOMPARE(detailRows(db(), 1), 10);
 }
@@ -490,7 +481,7 @@ void TestAssets::deleteFailingPartWayRemovesNothing()
     // The events step fails after the documents, photos, accessories and logs were deleted.
     db().Execute(QStringLiteral("drop table eqievents"));
     TScriptedPromptsGuard prompts;
-    QVERIFY(!TAssetSet(seeingAll()).Delete(2));
+    QVERIFY(!TAssetSet(SeeingAll()).Delete(2));
     QCOMPARE(prompts->shown.size(), 1);
     QVERIFY(prompts->shown.first().text.contains(QStringLiteral("eqievents"), Qt::CaseInsensitive));
     QVERIFY(!db().InTransaction());
@@ -506,7 +497,7 @@ void TestAssets::deleteFailingPartWayRemovesNothing()
 void TestAssets::editWritesOneChangeWithALinePerChangedField()
 {
     TOperatorGuard op(QStringLiteral("lisi"), QString());
-    TAssetSet assets(seeingAll());
+    TAssetSet assets(SeeingAll());
     TAssetData d;
     QVERIFY(assets.Read(1, d));
     // A save without a change writes no history.
@@ -552,7 +543,7 @@ void TestAssets::editWritesOneChangeWithALinePerChangedField()
     QCOMPARE(report.Query(), 0);
 
     // A failing save writes no history either.
-    TCodeRightData right = seeingAll();
+    TCodeRightData right = SeeingAll();
     right.Prefix = QStringLiteral("A-");
     d.Code = QStringLiteral("B-1");
     QVERIFY_THROWS_EXCEPTION(EUserError, TAssetSet(right).Save(d));
