@@ -33,6 +33,9 @@
 #include "movements/RentListFrm.h"
 #include "Rents.h"
 #include "Tools.h"
+#include "AcsStatFrm.h"
+#include "Asset.h"
+#include "PrintChooserFrm.h"
 
 namespace {
 dzProj::TOperator &op()
@@ -191,6 +194,17 @@ void registerClassification(TMain &main)
         return dept ? TDeptDataList{Departments::ToData(*dept)} : TDeptDataList{};
     };
 }
+// The equipment register's printing and its accessory statistics (over every accessory of the
+// equipment the operator may see; the accessory list opens it over its own selection).
+void registerAssets(TMain &main)
+{
+    TAsset::PrintHook() = [](const QList<TDataSet *> &sets, int reportGroup) {
+        PrintWithDataSets(sets, reportGroup, TReportKind::Bill, QStringLiteral("设备台账"));
+    };
+    Commands::RegisterRight(QStringLiteral("OpenAccessoryStat"), TAcsStatFrm::StatRight);
+    main.Register(QStringLiteral("OpenAccessoryStat"),
+                  [] { TAcsStatFrm::Execute(TAssetSet(), TaFrm::MainWindow()); });
+}
 } // namespace
 
 void RegisterModules(TMain &main)
@@ -202,4 +216,5 @@ void RegisterModules(TMain &main)
     registerMovements(main);
     registerAssets(main);
     registerClassification(main);
+    registerAssets(main);
 }

@@ -1,5 +1,9 @@
 #include "Assets.h"
 
+#include "AssetLogs.h"
+#include "Workflow.h"
+#include "dzLib.h"
+
 #include <utility>
 
 namespace {
@@ -14,23 +18,47 @@ const QString From = QStringLiteral(
     "(((equipments e left join equicatas k on e.CataId=k.Id) left join department d on "
     "e.UseDeptId=d.Id) left join equistatus a on e.StatusId=a.Id)");
 
+// What the operator reads in a column the restriction hides from them; invalid when the column
+// is not hidden.
+QVariant maskOf(const TCodeRightData &right, const QString &column)
+{
+    const QString c = column.toLower();
+    if (!right.PartnoVisible && (c == QLatin1String("partno") || c == QLatin1String("partno1")))
+        return Assets::HiddenText();
+    if (!right.FactoryVisible &&
+        (c == QLatin1String("manufactory") || c == QLatin1String("manufactory1")))
+        return Assets::HiddenText();
+    if (!right.ValueVisible &&
+        (c == QLatin1String("originalvalue") || c == QLatin1String("originalvalue1")))
+        return 0.0;
+    return {};
+}
+
 // The descriptors with the facts the restriction hides replaced by what the operator reads.
 TTableDesc maskedTable(const TCodeRightData &right)
 {
     QList<TFieldDesc> fields = Assets::Table().Fields();
-    const QString hidden = QStringLiteral("'%1'").arg(Assets::HiddenText());
     for (TFieldDesc &f : fields) {
-        const QString c = f.column.toLower();
-        if (!right.PartnoVisible && (c == QLatin1String("partno") || c == QLatin1String("partno1")))
-            f.expression = hidden;
-        else if (!right.FactoryVisible &&
-                 (c == QLatin1String("manufactory") || c == QLatin1String("manufactory1")))
-            f.expression = hidden;
-        else if (!right.ValueVisible &&
-                 (c == QLatin1String("originalvalue") || c == QLatin1String("originalvalue1")))
-            f.expression = QStringLiteral("0.0");
+        const QVariant mask = maskOf(right, f.column);
+        if (mask.isValid())
+            f.expression = mask.metaType().id() == QMetaType::QString
+                               ? QStringLiteral("'%1'").arg(mask.toString())
+                               : QStringLiteral("0.0");
     }
     return TTableDesc(Assets::Table().Table(), Assets::Table().Alias(), fields);
+}
+
+// The equipment's stored columns as they are now.
+TRecord readStored(TDatabase &db, int id)
+{
+    QStringList columns;
+    for (const TFieldDesc &f : Assets::Table().Fields())
+        if (f.Stored())
+            columns << f.column;
+    return TRecord::Read(Assets::Table(),
+                         QStringLiteral("select %1 from equipments where Id=:Id")
+                             .arg(columns.join(QStringLiteral(", "))),
+                         {DBParam(QStringLiteral("Id"), id)}, db);
 }
 
 QVariant nullWhenEmpty(const QString &text)
@@ -115,6 +143,58 @@ const TCriteriaDesc &Assets::Criteria()
         {S("TezhongIf"), S("特种设备"), C::Member, {S("e.Id"), S("select AssetId from tezhongs")}},
     });
     return desc;
+}
+
+int Assets::Navigate(int id, int direction)
+{
+    static const TWorkflowDesc desc = [] {
+        TWorkflowDesc d;
+        d.name = QStringLiteral("设备台账");
+        d.table = &Assets::Table();
+        return d;
+    }();
+    return TWorkflow(desc).Navigate(id, direction);
+}
+
+Assets::TFixedQtyHook &Assets::RecalcFixedQtyHook()
+{
+    static TFixedQtyHook hook;
+    return hook;
+}
+
+void Assets::DeleteCascade(int id, TDatabase &db)
+{
+    const TDBParameters p{DBParam(QStringLiteral("EqiId"), id)};
+    TTransaction tr(db);
+    // What belongs to this equipment alone goes with it; a reused id must not find it again.
+    for (const char *sql : {
+             "delete from eqifile where EqiId=:EqiId",
+             "delete from eqimages where EqiId=:EqiId",
+             "delete from accessories where EqiId=:EqiId",
+             "delete from equiplogsdl where LogId in (select Id from equiplogs where "
+             "EquipId=:EqiId)",
+             "delete from equiplogs where EquipId=:EqiId",
+             "delete from tezhongs where AssetId=:EqiId",
+             "delete from eqievents where EqiId=:EqiId",
+             "delete from equipmentsx where AssetId=:EqiId",
+         })
+        db.ExecSQL(QLatin1String(sql), p);
+    QList<int> parts;
+    auto q = db.CreateCommand(QStringLiteral(
+        "select distinct PartId from equiparts where AssetId=:EqiId and PartId is not null "
+        "order by PartId"));
+    q->Bind(p);
+    q->Exec();
+    while (q->Next())
+        parts << q->Value(0).toInt();
+    q->Finish();
+    db.ExecSQL(QStringLiteral("delete from equiparts where AssetId=:EqiId"), p);
+    RequireOneRow(db.ExecSQL(QStringLiteral("delete from equipments where Id=:EqiId"), p),
+                  TWorkflow::VanishedRecord());
+    // The parts it held are fitted fewer times now.
+    if (!parts.isEmpty() && RecalcFixedQtyHook())
+        RecalcFixedQtyHook()(db, parts);
+    tr.commit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -336,9 +416,96 @@ int TAssetSet::Save(TAssetData &data) const
     if (!data.Code.isEmpty() && !CodeRightAllows(m_right, data.Code))
         throw EUserError(CodeRefusedMessage());
     TRecord record = data.ToRecord();
-    const int id = TTableWriter(Assets::Table()).Save(record);
+    TDatabase &db = Db();
+    TTransaction tr(db);
+    const TRecord before = data.Id > 0 ? readStored(db, data.Id) : TRecord();
+    const int id = TTableWriter(Assets::Table(), db).Save(record);
     if (id < 1)
         throw EUserError(QStringLiteral("设备已被删除,保存失败."));
+    if (data.Id > 0)
+        AssetLogs::WriteChanges(db, Assets::Table(), id, before, record);
+    tr.commit();
     data.Id = id;
     return id;
+}
+
+bool TAssetSet::Delete(int id) const
+{
+    try {
+        Assets::DeleteCascade(id, Db());
+    } catch (const EError &e) {
+        ShowError(e.Message());
+        return false;
+    }
+    return true;
+}
+
+QString TAssetSet::IdStatement(TDBParameters &params) const
+{
+    TWhereBuilder builder;
+    AddCodeRightConditions(builder, m_right);
+    m_where->Apply(builder);
+    params = builder.Params();
+    return QStringLiteral("select e.Id from %1%2").arg(From, builder.Where());
+}
+
+bool TAssetSet::Prior(int &id)
+{
+    TDataSet *ds = DataSet();
+    const bool moved = ds->Active() && ds->RecNo() > 1;
+    if (moved)
+        ds->Prior();
+    id = ds->Active() && !ds->IsEmpty() ? ds->FieldByName(QStringLiteral("Id"))->AsInteger() : 0;
+    return moved;
+}
+
+bool TAssetSet::Next(int &id)
+{
+    TDataSet *ds = DataSet();
+    const bool moved = ds->Active() && ds->RecNo() < ds->RecordCount();
+    if (moved)
+        ds->Next();
+    id = ds->Active() && !ds->IsEmpty() ? ds->FieldByName(QStringLiteral("Id"))->AsInteger() : 0;
+    return moved;
+}
+
+void TAssetSet::Put(const TAssetData &data)
+{
+    TDataSet *ds = DataSet();
+    if (!ds->Active())
+        return;
+    QVariantMap values;
+    const TRecord r = data.ToRecord();
+    for (const QString &c : r.Columns())
+        values.insert(c, r.Value(c));
+    values.insert(QStringLiteral("PartNo1"), data.PartNo);
+    values.insert(QStringLiteral("Manufactory1"), data.Manufactory);
+    values.insert(QStringLiteral("OriginalValue1"), data.OriginalValue);
+    values.insert(QStringLiteral("CataCode"), data.CataCode);
+    values.insert(QStringLiteral("CataName"), data.CataName);
+    values.insert(QStringLiteral("UseDeptCode"), data.UseDeptCode);
+    values.insert(QStringLiteral("UseDeptName"), data.UseDeptName);
+    values.insert(QStringLiteral("Status"), data.Status.Name);
+    values.insert(QStringLiteral("StatusIsGood"),
+                  data.Status.IsGood ? QStringLiteral("是") : QString());
+    values.insert(QStringLiteral("StatusColor"), data.Status.Color);
+    if (ds->Locate(QStringLiteral("Id"), data.Id))
+        ds->Edit();
+    else
+        ds->Append();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        TField *f = ds->FindField(it.key());
+        if (!f)
+            continue;
+        const QVariant mask = maskOf(m_right, it.key());
+        f->SetValue(mask.isValid() ? mask : it.value());
+    }
+    ds->Post();
+}
+
+void TAssetSet::RemoveRow(int id)
+{
+    TDataSet *ds = DataSet();
+    if (ds->Active() && ds->Locate(QStringLiteral("Id"), id))
+        ds->Delete();
 }

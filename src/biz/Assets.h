@@ -11,10 +11,28 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+
+class TDatabase;
 
 namespace Assets {
 const TTableDesc &Table();
 const TCriteriaDesc &Criteria();
+
+// The ids of the equipments table in order for first (0) / prior (1) / next (2) / last (3), from
+// id, whatever the criteria and the restriction; 0 when there is none in that direction.
+int Navigate(int id, int direction);
+
+// Removes an equipment with everything that belongs to it alone (documents, photos, accessories,
+// change history, special-equipment file, events, extension row, fitted parts) in one
+// transaction; exactly one equipment row must go, else nothing does. Throws on failure.
+void DeleteCascade(int id, TDatabase &db);
+
+// Recomputes the fitted quantities of the parts an equipment held, inside the delete's
+// transaction. Empty until the stock engine installs itself.
+using TFixedQtyHook = std::function<void(TDatabase &, const QList<int> &partIds)>;
+TFixedQtyHook &RecalcFixedQtyHook();
+
 // What a masked column reads for an operator who may not see it.
 inline QString HiddenText()
 {
@@ -108,8 +126,26 @@ public:
     bool Read(int id, TAssetData &data) const;
     // Inserts (id below 1, the new id written back) or updates the equipment. A code outside
     // the operator's prefix is refused with "编码不符合要求."; an empty code is stored as null.
-    // Returns the saved id; throws EUserError when no row was written.
+    // Returns the saved id; throws EUserError when no row was written. An update of a stored
+    // equipment writes its change history (one entry with a line per changed field) in the same
+    // transaction.
     int Save(TAssetData &data) const;
+    // The delete cascade; a failure is shown and gives false.
+    bool Delete(int id) const;
+    static int Navigate(int id, int direction) { return Assets::Navigate(id, direction); }
+
+    // Moves the open set's cursor one row; false (and no move) at the beginning / end. id is the
+    // current row's id afterwards.
+    bool Prior(int &id);
+    bool Next(int &id);
+    // Shows a saved equipment in the open set without reopening it: its row is updated, or
+    // appended when the set has none. The facts the operator may not see stay masked.
+    void Put(const TAssetData &data);
+    // Takes the equipment's row out of the open set only.
+    void RemoveRow(int id);
+    // "select e.Id from ... where ...": the equipment the criteria and restriction let through,
+    // for statements over their details.
+    QString IdStatement(TDBParameters &params) const;
 
 private:
     TAssetWhere *m_where;

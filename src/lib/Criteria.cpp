@@ -67,6 +67,14 @@ void TCriteriaDesc::Apply(const TCustomWhere &where, TWhereBuilder &builder) con
             if (TCustomWhere::IsSet(f))
                 builder.Equals(column, f->AsString());
             break;
+        case TCriterionDesc::Like:
+            if (TCustomWhere::IsSet(f)) {
+                const QString name = QStringLiteral("like_") + c.name;
+                builder.Add(
+                    QStringLiteral("%1 %2 :%3").arg(column, TDatabase::Instance().LikeOp(), name),
+                    {DBParam(name, f->AsString())});
+            }
+            break;
         case TCriterionDesc::Member:
             if (TCustomWhere::IsSet(f) && c.columns.size() > 1)
                 builder.Add((f->AsBoolean() ? QStringLiteral("%1 in (%2)")

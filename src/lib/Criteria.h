@@ -21,6 +21,7 @@ struct TCriterionDesc
         NullTest,   // true: column is not null; false: column is null
         Is,         // text column equals the text as entered
         Member,     // true: column in (the select of the second column); false: not in it
+        Like,       // column like the text as entered: the user supplies any wildcards
     };
     QString name;        // the criteria record's field ("Lessee", "EndDate1")
     QString label;       // the panel's caption; empty: not shown in the panel (set by shortcuts)

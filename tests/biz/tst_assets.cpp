@@ -1,22 +1,17 @@
 // The equipment set: every criterion of the list, the operator's data restriction, the masking of
-// the facts an operator may not see, and reading and saving one equipment.
+// the facts an operator may not see, reading, saving, navigating and deleting one equipment, and
+// the change history and operation log.
 
+#include "AssetLogs.h"
 #include "Assets.h"
+#include "Prompts.h"
+#include "TestCodeRight.h"
 #include "TestDb.h"
+#include "TestOperator.h"
 
 #include <QtTest>
 
 PD_DB_TEST
-
-namespace {
-TCodeRightData seeingAll()
-{
-    TCodeRightData r;
-    r.IsFree = true;
-    r.ValueVisible = r.PartnoVisible = r.FactoryVisible = true;
-    return r;
-}
-} // namespace
 
 class TestAssets : public QObject
 {
@@ -67,6 +62,13 @@ private Q_SLOTS:
     void restriction();
     void maskedFactsReadAsHiddenInTheListButStoredInTheRecord();
     void saveAndReadRoundTrip();
+    void navigate_data();
+    void navigate();
+    void stepPutAndRemoveInTheOpenSet();
+    void deleteCascadeLeavesNoOrphan();
+    void deleteFailingPartWayRemovesNothing();
+    void editWritesOneChangeWithALinePerChangedField();
+    void operationLogFiltersByTheUsersPatternAndDeletes();
 };
 
 void TestAssets::init()
@@ -152,7 +154,7 @@ void TestAssets::criteria()
 {
     QFETCH(QVariantMap, set);
     QFETCH(QList<int>, expected);
-    TAssetSet assets(seeingAll());
+    TAssetSet assets(SeeingAll());
     for (auto it = set.begin(); it != set.end(); ++it)
         assets.Where()->Set(it.key(), it.value());
     assets.Query();
@@ -161,7 +163,7 @@ void TestAssets::criteria()
 
 void TestAssets::chosenStatesFlagsAndIdsAndClear()
 {
-    TAssetSet assets(seeingAll());
+    TAssetSet assets(SeeingAll());
     TAssetWhere &w = *assets.Where();
     w.Status = {TEquiStateData{2, QStringLiteral("待修"), false, {}}};
     assets.Query();
@@ -203,7 +205,7 @@ void TestAssets::restriction()
     QFETCH(QString, prefix);
     QFETCH(QStringList, depts);
     QFETCH(QList<int>, expected);
-    TCodeRightData right = seeingAll();
+    TCodeRightData right = SeeingAll();
     right.IsFree = false;
     right.Prefix = prefix;
     for (const QString &code : depts) {
@@ -242,7 +244,7 @@ void TestAssets::maskedFactsReadAsHiddenInTheListButStoredInTheRecord()
     QCOMPARE(data.Manufactory, QStringLiteral("沈阳机床"));
     QCOMPARE(data.OriginalValue.toDouble(), 1000.0);
 
-    TAssetSet seeing(seeingAll());
+    TAssetSet seeing(SeeingAll());
     seeing.Where()->Set(QStringLiteral("AstId"), 1);
     seeing.Query();
     QCOMPARE(seeing.DataSet()->FieldByName(QStringLiteral("PartNo1"))->AsString(),
@@ -252,7 +254,7 @@ void TestAssets::maskedFactsReadAsHiddenInTheListButStoredInTheRecord()
 
 void TestAssets::saveAndReadRoundTrip()
 {
-    TCodeRightData right = seeingAll();
+    TCodeRightData right = SeeingAll();
     right.Prefix = QStringLiteral("A-");
     TAssetSet assets(right);
 
@@ -317,6 +319,280 @@ void TestAssets::saveAndReadRoundTrip()
 
     // Equipment 0 is never found.
     QVERIFY(!assets.Read(0, back));
+}
+
+void TestAssets::navigate_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("first") << 3 << 0 << 1;
+    QTest::newRow("prior") << 3 << 1 << 2;
+    QTest::newRow("next") << 3 << 2 << 4;
+    QTest::newRow("last") << 1 << 3 << 4;
+    QTest::newRow("prior of the first") << 1 << 1 << 0;
+    QTest::newRow("next of the last") << 4 << 2 << 0;
+    QTest::newRow("next of a gap") << 0 << 2 << 1;
+}
+
+void TestAssets::navigate()
+{
+    QFETCH(int, from);
+    QFETCH(int, direction);
+    QFETCH(int, expected);
+    // The restriction of the list does not apply: equipment B-01 is found all the same.
+    CurrentCodeRight() = TCodeRightData();
+    CurrentCodeRight().Prefix = QStringLiteral("A-");
+    QCOMPARE(TAssetSet::Navigate(from, direction), expected);
+    TAssetData data;
+    if (expected == 0)
+        QVERIFY(!TAssetSet(SeeingAll()).Read(expected, data));
+    CurrentCodeRight() = TCodeRightData();
+}
+
+void TestAssets::stepPutAndRemoveInTheOpenSet()
+{
+    TCodeRightData right; // sees no value and no model
+    TAssetSet assets(right);
+    assets.Where()->AssetIds = {1, 2, 3};
+    QCOMPARE(assets.Query(), 3);
+    int id = -1;
+    QVERIFY(!assets.Prior(id));
+    QCOMPARE(id, 1);
+    QVERIFY(assets.Next(id));
+    QVERIFY(assets.Next(id));
+    QCOMPARE(id, 3);
+    QVERIFY(!assets.Next(id));
+    QCOMPARE(id, 3);
+    QVERIFY(assets.Prior(id));
+    QCOMPARE(id, 2);
+
+    TAssetData d;
+    QVERIFY(assets.Read(2, d));
+    d.EqiName = QStringLiteral("摇臂钻床");
+    d.UseDeptName = QStringLiteral("装配车间");
+    assets.Put(d);
+    TDataSet *ds = assets.DataSet();
+    QCOMPARE(ds->RecordCount(), 3);
+    QVERIFY(ds->Locate(QStringLiteral("Id"), 2));
+    QCOMPARE(ds->FieldByName(QStringLiteral("EqiName"))->AsString(), d.EqiName);
+    QCOMPARE(ds->FieldByName(QStringLiteral("UseDeptName"))->AsString(), d.UseDeptName);
+    // A put record is masked like a read one.
+    QCOMPARE(ds->FieldByName(QStringLiteral("PartNo1"))->AsString(), Assets::HiddenText());
+    QCOMPARE(ds->FieldByName(QStringLiteral("OriginalValue"))->AsFloat(), 0.0);
+
+    d.Id = 9;
+    d.Code = QStringLiteral("A-09");
+    assets.Put(d);
+    QCOMPARE(ds->RecordCount(), 4);
+    QVERIFY(ds->Locate(QStringLiteral("Id"), 9));
+    QCOMPARE(ds->FieldByName(QStringLiteral("Code"))->AsString(), d.Code);
+
+    assets.RemoveRow(2);
+    assets.RemoveRow(42);
+    QCOMPARE(ds->RecordCount(), 3);
+    QVERIFY(!ds->Locate(QStringLiteral("Id"), 2));
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from equipments where Id=2")).toInt(), 1);
+}
+
+namespace {
+// Every table the delete cascade clears, with the column naming the equipment.
+const QList<std::pair<QString, QString>> &equipmentDetails()
+{
+    static const QList<std::pair<QString, QString>> tables{
+        {QStringLiteral("eqifile"), QStringLiteral("EqiId")},
+        {QStringLiteral("eqimages"), QStringLiteral("EqiId")},
+        {QStringLiteral("accessories"), QStringLiteral("EqiId")},
+        {QStringLiteral("equiplogs"), QStringLiteral("EquipId")},
+        {QStringLiteral("tezhongs"), QStringLiteral("AssetId")},
+        {QStringLiteral("eqievents"), QStringLiteral("EqiId")},
+        {QStringLiteral("equipmentsx"), QStringLiteral("AssetId")},
+        {QStringLiteral("equiparts"), QStringLiteral("AssetId")},
+        {QStringLiteral("equipments"), QStringLiteral("Id")},
+    };
+    return tables;
+}
+
+void addDetails(TDatabase &db, int asset, int base)
+{
+    const TDBParameters p{DBParam(QStringLiteral("A"), asset), DBParam(QStringLiteral("B"), base),
+                          DBParam(QStringLiteral("B1"), base + 1),
+                          DBParam(QStringLiteral("P"), base + 100)};
+    for (const char *sql : {
+             "insert into eqifile (Id, EqiId, Subject) values (:B, :A, 'f')",
+             "insert into eqimages (Id, EqiId, Subject) values (:B, :A, 'p')",
+             "insert into accessories (Id, EqiId, ProductName) values (:B, :A, 'a')",
+             "insert into equiplogs (Id, EquipId, Updateman) values (:B, :A, 'u')",
+             "insert into equiplogsdl (LogId, FldName) values (:B, 'Code')",
+             "insert into eqievents (Id, EqiId, Details) values (:B, :A, 'e')",
+             "insert into equipmentsx (AssetId) values (:A)",
+             "insert into equiparts (dlId, AssetId, PartId, Qty) values (:B, :A, :P, 1)",
+             "insert into equiparts (dlId, AssetId, PartId, Qty) values (:B1, :A, 7, 2)",
+         })
+        db.ExecSQL(QLatin1String(sql), p);
+}
+
+int detailRows(TDatabase &db, int asset)
+{
+    int n = db.Scalar(QStringLiteral("select count(*) from equiplogsdl where LogId in (select Id "
+                                     "from equiplogs where EquipId=:A)"),
+                      {DBParam(QStringLiteral("A"), asset)})
+                .toInt();
+    for (const auto &[table, column] : equipmentDetails())
+        n += db.Scalar(QStringLiteral("select count(*) from %1 where %2=:A").arg(table, column),
+                       {DBParam(QStringLiteral("A"), asset)})
+                 .toInt();
+    return n;
+}
+} // namespace
+
+void TestAssets::deleteCascadeLeavesNoOrphan()
+{
+    addDetails(db(), 1, 10);
+    addDetails(db(), 2, 20);
+    QCOMPARE(detailRows(db(), 2), 11); // the special-equipment file of the fixture included
+    QList<int> recalculated;
+    Assets::RecalcFixedQtyHook() = [&](TDatabase &inside, const QList<int> &parts) {
+        QVERIFY(inside.InTransaction());
+        // The fitted rows are gone by the time the quantities are recomputed.
+        QCOMPARE(
+            inside.Scalar(QStringLiteral("select count(*) from equiparts where AssetId=2")).toInt(),
+            0);
+        recalculated = parts;
+    };
+    TScriptedPromptsGuard prompts;
+    QVERIFY(TAssetSet(SeeingAll()).Delete(2));
+    Assets::RecalcFixedQtyHook() = nullptr;
+    QCOMPARE(recalculated, (QList<int>{7, 120}));
+    QCOMPARE(detailRows(db(), 2), 0);
+    QCOMPARE(detailRows(db(), 1), 10);
+    QVERIFY(prompts->shown.isEmpty());
+
+    // Deleting it again finds no equipment: refused, with nothing else touched.
+    QVERIFY(!TAssetSet(SeeingAll()).Delete(2));
+    QCOMPARE(prompts->shown.size(), 1);
+    QCOMPARE(detailRows(db(), 1), 10);
+}
+
+void TestAssets::deleteFailingPartWayRemovesNothing()
+{
+    addDetails(db(), 2, 20);
+    const int before = detailRows(db(), 2);
+    // The events step fails after the documents, photos, accessories and logs were deleted.
+    db().Execute(QStringLiteral("drop table eqievents"));
+    TScriptedPromptsGuard prompts;
+    QVERIFY(!TAssetSet(SeeingAll()).Delete(2));
+    QCOMPARE(prompts->shown.size(), 1);
+    QVERIFY(prompts->shown.first().text.contains(QStringLiteral("eqievents"), Qt::CaseInsensitive));
+    QVERIFY(!db().InTransaction());
+    for (const auto &[table, column] : equipmentDetails())
+        if (table != QLatin1String("eqievents"))
+            QVERIFY2(
+                db().Scalar(QStringLiteral("select count(*) from %1 where %2=2").arg(table, column))
+                        .toInt() > 0,
+                qPrintable(table));
+    QVERIFY(before > 0);
+}
+
+void TestAssets::editWritesOneChangeWithALinePerChangedField()
+{
+    TOperatorGuard op(QStringLiteral("lisi"), QString());
+    TAssetSet assets(SeeingAll());
+    TAssetData d;
+    QVERIFY(assets.Read(1, d));
+    // A save without a change writes no history.
+    assets.Save(d);
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from equiplogs")).toInt(), 0);
+
+    const QDateTime before = db().ServerNow().addSecs(-1);
+    d.EqiName = QStringLiteral("数控车床");
+    d.OriginalValue = 1200.5;
+    d.BuyDate = QVariant();
+    assets.Save(d);
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from equiplogs where EquipId=1 and "
+                                        "Updateman='lisi'"))
+                 .toInt(),
+             1);
+
+    TEquiplogsReport report;
+    report.Where()->FieldByName(QStringLiteral("EquipId"))->SetValue(1);
+    QCOMPARE(report.Query(), 3);
+    TDataSet *ds = report.DataSet();
+    QMap<QString, QStringList> lines;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        lines.insert(ds->FieldByName(QStringLiteral("FldName"))->AsString(),
+                     {ds->FieldByName(QStringLiteral("FldLabel"))->AsString(),
+                      ds->FieldByName(QStringLiteral("OldValue"))->AsString(),
+                      ds->FieldByName(QStringLiteral("NewValue"))->AsString()});
+    QCOMPARE(lines.value(QStringLiteral("EqiName")),
+             (QStringList{QStringLiteral("设备名称"), QStringLiteral("车床"), d.EqiName}));
+    QCOMPARE(lines.value(QStringLiteral("OriginalValue")),
+             (QStringList{QStringLiteral("设备原值"), QStringLiteral("1000"),
+                          QStringLiteral("1200.5")}));
+    QCOMPARE(lines.value(QStringLiteral("BuyDate")),
+             (QStringList{QStringLiteral("购置日期"), QStringLiteral("2026-03-01"), QString()}));
+    ds->First();
+    QCOMPARE(ds->FieldByName(QStringLiteral("EqiCode"))->AsString(), QStringLiteral("A-01"));
+    QVERIFY(ds->FieldByName(QStringLiteral("UpdateTime"))->AsDateTime() >= before);
+
+    // The report's criteria are bound: a text search in the new values, and a field by name.
+    report.Where()->FieldByName(QStringLiteral("NewValue"))->SetValue(QStringLiteral("200.5"));
+    QCOMPARE(report.Query(), 1);
+    report.Where()->Clear();
+    report.Where()->FieldByName(QStringLiteral("FldName"))->SetValue(QStringLiteral("EqiName'"));
+    QCOMPARE(report.Query(), 0);
+
+    // A failing save writes no history either.
+    TCodeRightData right = SeeingAll();
+    right.Prefix = QStringLiteral("A-");
+    d.Code = QStringLiteral("B-1");
+    QVERIFY_THROWS_EXCEPTION(EUserError, TAssetSet(right).Save(d));
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from equiplogs")).toInt(), 1);
+}
+
+void TestAssets::operationLogFiltersByTheUsersPatternAndDeletes()
+{
+    db().ExecSQL(
+        QStringLiteral("insert into logs (Id, Actname, Handman, Logtime, ComputName) values "
+                       "(1, '添加设备', 'sa', '2026-03-01 08:00:00', 'PC1'), "
+                       "(2, '删除设备', 'lisi', '2026-03-02 09:00:00', 'PC2'), "
+                       "(3, '修改设备基本信息', 'lisi', '2026-03-02 23:59:00', 'PC_3')"));
+    TLogset logs;
+    QCOMPARE(logs.Query(), 3);
+    QCOMPARE(logs.DataSet()->FieldByName(QStringLiteral("Id"))->AsInteger(), 3);
+    auto ids = [&] {
+        QList<int> out;
+        for (TDataSet *ds = logs.DataSet(); !ds->Eof(); ds->Next())
+            out << ds->FieldByName(QStringLiteral("Id"))->AsInteger();
+        return out;
+    };
+    TLogWhere &w = *logs.Where();
+    // The value is the pattern: without wildcards it is an exact match.
+    w.FieldByName(QStringLiteral("Actname"))->SetValue(QStringLiteral("设备"));
+    logs.Query();
+    QCOMPARE(ids(), QList<int>());
+    w.FieldByName(QStringLiteral("Actname"))->SetValue(QStringLiteral("%设备%"));
+    logs.Query();
+    QCOMPARE(ids(), (QList<int>{3, 2, 1}));
+    w.Clear();
+    w.FieldByName(QStringLiteral("ComputName"))->SetValue(QStringLiteral("PC_"));
+    logs.Query();
+    QCOMPARE(ids(), (QList<int>{2, 1}));
+    w.Clear();
+    w.FieldByName(QStringLiteral("Logtime1"))->SetValue(QDate(2026, 3, 2));
+    w.FieldByName(QStringLiteral("Logtime2"))->SetValue(QDate(2026, 3, 2));
+    logs.Query();
+    QCOMPARE(ids(), (QList<int>{3, 2}));
+
+    logs.DataSet()->Last();
+    QVERIFY(logs.DeleteCurrent());
+    QCOMPARE(logs.RecordCount(), 1);
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from logs")).toInt(), 2);
+    // Deleted meanwhile at another workstation: the row stays.
+    db().ExecSQL(QStringLiteral("delete from logs where Id=3"));
+    QVERIFY(!logs.DeleteCurrent());
+    QCOMPARE(logs.RecordCount(), 1);
+    QCOMPARE(AssetLogs::ActionNames().first(), QStringLiteral("添加设备"));
 }
 
 QTEST_MAIN(TestAssets)
