@@ -153,9 +153,17 @@ void registerMovements(TMain &main)
         editor->Show();
     });
 }
-// The equipment register.
+// The equipment register: its card, list and picker, its printing, and the accessory statistics
+// (over every accessory of the equipment the operator may see; the accessory list opens it over
+// its own selection).
 void registerAssets(TMain &main)
 {
+    TAsset::PrintHook() = [](const QList<TDataSet *> &sets, int reportGroup) {
+        PrintWithDataSets(sets, reportGroup, TReportKind::Bill, QStringLiteral("设备台账"));
+    };
+    Commands::RegisterRight(QStringLiteral("OpenAccessoryStat"), TAcsStatFrm::StatRight);
+    main.Register(QStringLiteral("OpenAccessoryStat"),
+                  [] { TAcsStatFrm::Execute(TAssetSet(), TaFrm::MainWindow()); });
     main.PickAsset = [](QWidget *parent) { return TAssetPickerFrm::Pick(parent); };
     main.OpenAssetList = []() -> QWidget * {
         auto *list = new TAssetListFrm(TaFrm::MainWindow());
@@ -194,17 +202,6 @@ void registerClassification(TMain &main)
         return dept ? TDeptDataList{Departments::ToData(*dept)} : TDeptDataList{};
     };
 }
-// The equipment register's printing and its accessory statistics (over every accessory of the
-// equipment the operator may see; the accessory list opens it over its own selection).
-void registerAssets(TMain &main)
-{
-    TAsset::PrintHook() = [](const QList<TDataSet *> &sets, int reportGroup) {
-        PrintWithDataSets(sets, reportGroup, TReportKind::Bill, QStringLiteral("设备台账"));
-    };
-    Commands::RegisterRight(QStringLiteral("OpenAccessoryStat"), TAcsStatFrm::StatRight);
-    main.Register(QStringLiteral("OpenAccessoryStat"),
-                  [] { TAcsStatFrm::Execute(TAssetSet(), TaFrm::MainWindow()); });
-}
 } // namespace
 
 void RegisterModules(TMain &main)
@@ -216,5 +213,4 @@ void RegisterModules(TMain &main)
     registerMovements(main);
     registerAssets(main);
     registerClassification(main);
-    registerAssets(main);
 }

@@ -61,6 +61,14 @@ TRecord readStored(TDatabase &db, int id)
                          {DBParam(QStringLiteral("Id"), id)}, db);
 }
 
+// A day: stored with the column's type, shown without a time.
+TFieldDesc dateFld(const QString &column, const QString &label)
+{
+    TFieldDesc f = Fld(column, label, TFieldType::DateTime);
+    f.format = QStringLiteral("yyyy-MM-dd");
+    return f;
+}
+
 QVariant nullWhenEmpty(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
@@ -85,20 +93,20 @@ const TTableDesc &Assets::Table()
          Joined(text(S("Manufactory1"), S("制造厂家"), 50), S("e.Manufactory")),
          text(S("AbcKind"), S("ABC分类"), 30),
          Fld(S("DurableYears"), S("耐用年限"), TFieldType::Integer),
-         Fld(S("BuyDate"), S("购置日期"), TFieldType::DateTime),
+         dateFld(S("BuyDate"), S("购置日期")),
          text(S("ChkAcpt"), S("验收情况"), 20),
          HiddenFld(S("StatusId")),
          Joined(text(S("Status"), S("设备状况"), 50), S("a.Name")),
          Joined(text(S("StatusIsGood"), S("是否完好"), 2),
                 S("case when a.IsGood=1 then '是' else '' end")),
-         Joined(text(S("StatusColor"), S("状况颜色"), 50), S("a.ForceColor")),
+         Hidden(Joined(text(S("StatusColor"), S("状况颜色"), 50), S("a.ForceColor"))),
          HiddenFld(S("UseDeptId")),
          Hidden(Joined(text(S("UseDeptCode"), S("部门编码"), 50), S("d.Code"))),
          Joined(text(S("UseDeptName"), S("使用部门"), 50), S("d.Name")),
          text(S("Fixplace"), S("安装地点"), 50),
-         Fld(S("FactoryDate"), S("出厂日期"), TFieldType::DateTime),
+         dateFld(S("FactoryDate"), S("出厂日期")),
          text(S("FactoryCode"), S("出厂编号"), 50),
-         Fld(S("UseDate"), S("启用日期"), TFieldType::DateTime),
+         dateFld(S("UseDate"), S("启用日期")),
          text(S("FundSource"), S("资金来源"), 50),
          text(S("Functionary"), S("操作员"), 20),
          Hidden(MoneyFld(S("OriginalValue"), S("设备原值"))),

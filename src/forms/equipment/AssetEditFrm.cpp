@@ -1,5 +1,6 @@
 #include "AssetEditFrm.h"
 
+#include "Asset.h"
 #include "Assets.h"
 #include "Bizlay.h"
 #include "ClassTrees.h"
@@ -281,18 +282,15 @@ bool TAssetEditFrm::SaveRecord(TRecord &record)
         return false;
     record = Buffer()->Record();
     TAssetData data = TAssetData::FromRecord(record);
-    TBizOperator::Require(data.Id > 0 ? 119 : 118);
-    for (QVariant *id : {&data.CataId, &data.UseDeptId})
-        if (id->toInt() <= 0)
-            *id = QVariant();
-    TAssetSet().Save(data);
+    if (!TAsset::Save(data))
+        return false;
     record.SetId(data.Id);
     return true;
 }
 
 bool TAssetEditFrm::DeleteRecord(const TRecord &record)
 {
-    return Workflow().Delete(record);
+    return TAsset::Delete(record.Id());
 }
 
 void TAssetEditFrm::EditExtension()

@@ -1,5 +1,6 @@
 #include "AssetListFrm.h"
 
+#include "Asset.h"
 #include "AssetReminders.h"
 #include "Assets.h"
 #include "ClassTrees.h"
@@ -333,20 +334,17 @@ TAssetEditFrm *TAssetListFrm::openCard()
     // The card walks this list's rows, and what it saves or deletes shows here.
     card->BindList(m_set->DataSet());
     connect(card, &TRecordEditFrm::RecordSaved, this, [this](int id) {
-        Reopen();
-        m_set->DataSet()->Locate(QStringLiteral("Id"), id);
+        TAssetData data;
+        if (TAsset::Read(id, data))
+            m_set->Put(data);
     });
-    connect(card, &TRecordEditFrm::RecordDeleted, this, [this](int id) {
-        TDataSet *ds = m_set->DataSet();
-        if (ds->Locate(QStringLiteral("Id"), id))
-            ds->Delete();
-    });
+    connect(card, &TRecordEditFrm::RecordDeleted, this, [this](int id) { m_set->RemoveRow(id); });
     return card;
 }
 
 void TAssetListFrm::AddClick()
 {
-    TBizOperator::Require(Assets::CardWorkflow().createRight);
+    TAsset::CanAdd();
     TAssetEditFrm *card = openCard();
     card->NewClick();
     card->Show();
@@ -367,13 +365,10 @@ void TAssetListFrm::DeleteClick()
     TDataSet *ds = m_set->DataSet();
     if (!ds->Active() || ds->RecordCount() == 0)
         return;
-    const TWorkflow workflow(Assets::CardWorkflow());
-    const TRecord record = workflow.Read(ds->FieldByName(QStringLiteral("Id"))->AsInteger());
-    if (record.Columns().isEmpty() || !workflow.Delete(record))
-        return;
+    const int id = ds->FieldByName(QStringLiteral("Id"))->AsInteger();
     // The row leaves the list; nothing is read again.
-    if (ds->Locate(QStringLiteral("Id"), record.Id()))
-        ds->Delete();
+    if (TAsset::Delete(id))
+        m_set->RemoveRow(id);
 }
 
 void TAssetListFrm::EditCatalog()
