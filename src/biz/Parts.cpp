@@ -107,8 +107,9 @@ const TCriteriaDesc &Parts::Criteria()
          C::Keyword,
          {S("p.Code"), S("p.Name"), S("p.Partno"), S("p.Manufactory"), S("p.Brand"), S("p.Unitx"),
           S("p.S7"), S("p.S8")}},
-        // Applied by the part set itself: a code, not a column test.
-        {S("StockFlag"), S("库存"), C::Equals, {}},
+        // "库存": applied by the part set itself (a code, not a column test); the windows offer
+        // it as a choice box.
+        {S("StockFlag"), QString(), C::Equals, {}},
     });
     return desc;
 }
