@@ -78,6 +78,8 @@ void TestPartForms::init()
           "10, 1, 0), (3, 'BJ-3', 'V带', 'A1000', 12, 1, 0), (4, 'BJ-4', '密封圈', "
           "'O-50', null, 1, 0)"));
     db().ExecSQL(S("insert into partstock (PartId, StockQty, BuyingQty) values (1, 2, 4)"));
+    db().ExecSQL(S("update parts set F1=3 where Id=2"));
+    db().ExecSQL(S("update parts set F1=0 where Id=3"));
 }
 
 void TestPartForms::cleanup()
@@ -99,6 +101,15 @@ void TestPartForms::pickerNarrowsTheLoadedRowsAsTheUserTypes()
     QCOMPARE(picker.windowTitle(), S("请选择备件"));
     QCOMPARE(picker.Selected().Id(), 3); // opened on the caller's part
     QCOMPARE(shownRows(picker.Grid1), 4);
+    // A row's text is green while its stock warning is empty, zero or negative.
+    QList<bool> green;
+    for (int row = 0; row < 4; ++row) {
+        TCellDraw cell;
+        cell.Row = row;
+        picker.Grid1->DrawCell(cell);
+        green << cell.TextColor.isValid();
+    }
+    QCOMPARE(green, (QList<bool>{true, false, true, true}));
     type(picker.edtSearch1, S("轴承"));
     QCOMPARE(shownRows(picker.Grid1), 2);
     picker.edtSearch1->setText(S("o-5")); // any text column, letters in any case

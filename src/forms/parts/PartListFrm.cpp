@@ -1,8 +1,10 @@
 #include "PartListFrm.h"
 
 #include "PartEditFrm.h"
+#include "PartGrid.h"
 #include "Parts.h"
 #include "dzComboBox.h"
+#include "dzDBGrids.h"
 #include "equipment/TreeFrm.h"
 
 #include <QHBoxLayout>
@@ -58,6 +60,7 @@ TPartListFrm::TPartListFrm(QWidget *parent, int stockFlag)
     column->addWidget(TreeView1, 1);
     column->addLayout(buttons);
     SetNavigator(navigator);
+    TPartGrid::Attach(Grid());
 
     AllNode1 = node(nullptr, QStringLiteral("全部"), AllParts);
     TreeView1->addTopLevelItem(AllNode1);

@@ -1,6 +1,7 @@
 #include "PartPickFrm.h"
 
 #include "Layout.h"
+#include "PartGrid.h"
 #include "Prompts.h"
 #include "dzComboBox.h"
 #include "dzDBGrids.h"
@@ -28,6 +29,7 @@ TPartPickFrm::TPartPickFrm(QWidget *parent, int currentId)
     Grid1 = new TGridcx(gridHost, Parts::PickLayout, m_set->DataSet());
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TPartGrid::Attach(Grid1);
     if (currentId > 0)
         m_set->DataSet()->Locate(QStringLiteral("Id"), currentId);
 
