@@ -12,6 +12,7 @@
 #include "dzDBGrids.h"
 #include "dzEdit.h"
 #include "parts/PartEditFrm.h"
+#include "parts/PartFindFrm.h"
 #include "parts/PartListFrm.h"
 #include "parts/PartPickFrm.h"
 
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void pickerNarrowsTheLoadedRowsAsTheUserTypes();
     void cardNewSaveStepsAndRefusedDeletion();
     void listTreeSetsTheCriteria();
+    void finderReplacesTheCriteriaAndTheListDeletes();
     void moduleFillsTheFacade();
 };
 
@@ -214,6 +216,41 @@ void TestPartForms::listTreeSetsTheCriteria()
     list.LoadTree();
     QCOMPARE(list.ClassifiedNode1->childCount(), 3);
     QCOMPARE(list.TreeView1->currentItem()->text(0), S("轴承"));
+}
+
+void TestPartForms::finderReplacesTheCriteriaAndTheListDeletes()
+{
+    TScriptedPromptsGuard prompts;
+    TPartListFrm list;
+    list.show();
+    type(edit(list, "edtCode"), S("BJ-3"));
+    const auto find = [&](const QString &name, int stockFlag) {
+        prompts->onDialog<TPartFindFrm>([&](TPartFindFrm &finder) {
+            finder.btnReset1->click();
+            type(edit(finder, "edtName"), name);
+            finder.cbbStock1->setCurrentIndex(finder.cbbStock1->findData(stockFlag));
+            return int(QDialog::Accepted);
+        });
+        list.FindClick();
+        QList<int> ids;
+        for (TDataSet *ds = list.Parts()->DataSet(); !ds->Eof(); ds->Next())
+            ids << ds->FieldByName(S("Id"))->AsInteger();
+        return ids;
+    };
+    // The tree's node and the panel's code are replaced by the finder's criteria.
+    QCOMPARE(find(S("轴承"), Parts::AnyStock), (QList<int>{1, 2}));
+    QVERIFY(edit(list, "edtCode")->text().isEmpty());
+    QCOMPARE(edit(list, "edtName")->text(), S("轴承"));
+    QCOMPARE(find(S("轴承"), Parts::BelowLimit), (QList<int>{1}));
+    QCOMPARE(list.cbbStock1->currentData().toInt(), int(Parts::BelowLimit));
+
+    TOperatorGuard op(S("keeper"), S(",124,"));
+    QCOMPARE(find(S("V带"), Parts::AnyStock), (QList<int>{3}));
+    prompts->answer(QMessageBox::Ok);
+    list.DeleteClick();
+    QCOMPARE(prompts->lastText(), S("\r\n确定要删除备件记录吗?\t"));
+    QCOMPARE(list.Parts()->RecordCount(), 0);
+    QCOMPARE(db().Scalar(S("select count(*) from parts where Id=3")).toInt(), 0);
 }
 
 void TestPartForms::moduleFillsTheFacade()

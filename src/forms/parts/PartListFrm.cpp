@@ -1,14 +1,19 @@
 #include "PartListFrm.h"
 
+#include "DataLink.h"
 #include "PartEditFrm.h"
+#include "PartFindFrm.h"
 #include "PartGrid.h"
 #include "Parts.h"
+#include "Prompts.h"
 #include "dzComboBox.h"
 #include "dzDBGrids.h"
 #include "equipment/TreeFrm.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -35,6 +40,14 @@ TPartListFrm::TPartListFrm(QWidget *parent, int stockFlag)
     setWindowTitle(QStringLiteral("备件资料"));
     btnNew1->setText(QStringLiteral("添加"));
     btnOpen1->setText(QStringLiteral("查看"));
+    auto *toolBar = findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    btnDelete1 = new QAction(QStringLiteral("删除"), this);
+    btnDelete1->setObjectName(QStringLiteral("btnDelete1"));
+    btnFinder1 = new QAction(QStringLiteral("查找"), this);
+    btnFinder1->setObjectName(QStringLiteral("btnFinder1"));
+    toolBar->insertActions(btnPrint1, {btnDelete1, btnFinder1});
+    connect(btnDelete1, &QAction::triggered, this, [this] { DeleteClick(); });
+    connect(btnFinder1, &QAction::triggered, this, [this] { FindClick(); });
 
     cbbStock1 = new TdzComboBox(this);
     cbbStock1->setObjectName(QStringLiteral("cbbStock1"));
@@ -148,6 +161,33 @@ void TPartListFrm::EditCategories()
 {
     if (TTreeFrm::Edit(Parts::CataTree(), this))
         LoadTree();
+}
+
+void TPartListFrm::FindClick()
+{
+    TPartFindFrm finder(this);
+    if (Prompts().Run(finder) != QDialog::Accepted)
+        return;
+    TPartWhere *found = finder.Where();
+    TPartWhere *where = PartWhere();
+    where->Clear();
+    for (int i = 0; i < found->DataSet()->FieldCount(); ++i) {
+        const TField *f = found->DataSet()->Field(i);
+        where->FieldByName(f->FieldName())->SetValue(f->Value());
+    }
+    cbbStock1->setCurrentIndex(
+        cbbStock1->findData(found->FieldByName(QStringLiteral("StockFlag"))->Value()));
+    TFieldLink::PullAll(this);
+    Query();
+}
+
+void TPartListFrm::DeleteClick()
+{
+    TDataSet *ds = Parts()->DataSet();
+    if (!ds->Active() || ds->RecordCount() == 0)
+        return;
+    if (TWorkflow(Parts::Workflow()).Delete(TRecord::FromDataSet(Parts::Table(), *ds)))
+        ds->Delete();
 }
 
 int TPartListFrm::Query()

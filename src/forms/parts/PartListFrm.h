@@ -28,11 +28,16 @@ public:
     void SelectNode(QTreeWidgetItem *item);
     // "分类设置...": the category editor; the tree is read again when it closes with OK.
     void EditCategories();
+    // "查找": the finder's criteria replace the current ones.
+    void FindClick();
+    // "删除": the current part, after the question, unless something still uses it.
+    void DeleteClick();
 
     QTreeWidget *TreeView1;
     QTreeWidgetItem *AllNode1, *ClassifiedNode1, *UnclassifiedNode1;
     QPushButton *btnCataSetup1, *btnTreeRefresh1;
     TdzComboBox *cbbStock1; // "库存"
+    QAction *btnFinder1, *btnDelete1;
 
 protected:
     int Query() override;
