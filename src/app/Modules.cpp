@@ -32,6 +32,10 @@
 #include "movements/RentEditFrm.h"
 #include "movements/RentListFrm.h"
 #include "Rents.h"
+#include "Parts.h"
+#include "parts/PartEditFrm.h"
+#include "parts/PartListFrm.h"
+#include "parts/PartPickFrm.h"
 #include "Tools.h"
 #include "AcsStatFrm.h"
 #include "Asset.h"
@@ -202,6 +206,26 @@ void registerClassification(TMain &main)
         return dept ? TDeptDataList{Departments::ToData(*dept)} : TDeptDataList{};
     };
 }
+
+// The spare-part master: the parts list, the part card, the category editor (right 178 from the
+// command table) and the part picker.
+void registerParts(TMain &main)
+{
+    main.Register(QLatin1String(Commands::OpenPartList),
+                  [] { (new TPartListFrm(TaFrm::MainWindow()))->Show(); });
+    // The card on its own shows the last part, or an empty card when there is none.
+    main.Register(QLatin1String(Commands::EditPart), [] {
+        auto *editor = new TPartEditFrm(TaFrm::MainWindow());
+        editor->LoadRecord(TWorkflow(Parts::Workflow()).Navigate(0, 3));
+        editor->Show();
+    });
+    main.Register(QLatin1String(Commands::OpenPartCatalog),
+                  [] { TTreeFrm::Edit(Parts::CataTree(), TaFrm::MainWindow()); });
+    main.PickPart = [](QWidget *parent) {
+        const std::optional<TRecord> part = TPartPickFrm::Pick(parent);
+        return part ? part->Id() : 0;
+    };
+}
 } // namespace
 
 void RegisterModules(TMain &main)
@@ -213,4 +237,5 @@ void RegisterModules(TMain &main)
     registerMovements(main);
     registerAssets(main);
     registerClassification(main);
+    registerParts(main);
 }

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -70,7 +71,11 @@ TRecordListFrm::TRecordListFrm(const TWorkflowDesc &desc, const TCriteriaDesc &c
     m_shortcutRow->hide();
 
     // The list grid fills a host of its own (it lays itself out in its parent).
-    auto *gridHost = new QWidget(this);
+    m_body = new QSplitter(Qt::Horizontal, this);
+    m_body->setObjectName(QStringLiteral("Body1"));
+    m_body->setChildrenCollapsible(false);
+    auto *gridHost = new QWidget(m_body);
+    m_body->addWidget(gridHost);
     m_grid = new TdzGridcx(gridHost, layoutId, m_set->DataSet());
     m_grid->setObjectName(QStringLiteral("Grid1"));
     connect(m_grid, &TCustomDzGrid::DblClick, this, [this] { OpenClick(); });
@@ -81,11 +86,19 @@ TRecordListFrm::TRecordListFrm(const TWorkflowDesc &desc, const TCriteriaDesc &c
     layout->addWidget(m_toolBar);
     layout->addWidget(panel);
     layout->addWidget(m_shortcutRow);
-    layout->addWidget(gridHost, 1);
+    layout->addWidget(m_body, 1);
     setWindowTitle(desc.name);
 }
 
 TRecordListFrm::~TRecordListFrm() = default;
+
+void TRecordListFrm::SetNavigator(QWidget *navigator)
+{
+    m_body->insertWidget(0, navigator);
+    m_body->setStretchFactor(0, 0);
+    m_body->setStretchFactor(1, 1);
+    m_body->setSizes({200, 800});
+}
 
 void TRecordListFrm::AddCriterion(const QString &label, QWidget *control)
 {

@@ -14,6 +14,7 @@
 class QAction;
 class QGridLayout;
 class QLabel;
+class QSplitter;
 class QToolBar;
 class TdzGridcx;
 class TQuerySet;
@@ -68,6 +69,8 @@ protected:
     QGridLayout *CriteriaGrid() const { return m_criteriaGrid; }
     // Where the criteria panel's next control goes.
     void AddCriterion(const QString &label, QWidget *control);
+    // A module's navigator (a category tree) left of the grid.
+    void SetNavigator(QWidget *navigator);
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -78,6 +81,7 @@ private:
     TCustomWhere *m_where;
     TQuerySet *m_set;
     TdzGridcx *m_grid;
+    QSplitter *m_body;
     QToolBar *m_toolBar;
     QGridLayout *m_criteriaGrid;
     QWidget *m_shortcutRow;

@@ -58,6 +58,16 @@ const QList<TCommand> &SystemMenus()
     return table;
 }
 
+const QList<TCommand> &PartMenu()
+{
+    static const QList<TCommand> table = {
+        {"miPart1", "PartcataEditAction1", u"备件分类", OpenPartCatalog, 178}, // 备件.分类
+        {"miPart1", "PartEditAction1", u"备件登记", EditPart},
+        {"miPart1", "PartListAction1", u"备件资料", OpenPartList},
+    };
+    return table;
+}
+
 namespace {
 QHash<QString, int> &moduleRights()
 {
@@ -69,6 +79,9 @@ QHash<QString, int> &moduleRights()
 int RightOf(const QString &operation)
 {
     for (const TCommand &c : SystemMenus())
+        if (c.operation && operation == QLatin1String(c.operation))
+            return c.right;
+    for (const TCommand &c : PartMenu())
         if (c.operation && operation == QLatin1String(c.operation))
             return c.right;
     return moduleRights().value(operation, NoRight);

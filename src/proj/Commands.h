@@ -39,8 +39,16 @@ inline constexpr char OpenToolbox[] = "OpenToolbox";
 inline constexpr char OpenDocuments[] = "OpenDocuments";
 inline constexpr char OpenAbout[] = "OpenAbout";
 
+// Operation names of the spare-part master.
+inline constexpr char OpenPartCatalog[] = "OpenPartCatalog";
+inline constexpr char EditPart[] = "EditPart";
+inline constexpr char OpenPartList[] = "OpenPartList";
+
 // The main window's system menus, in menu order.
 const QList<TCommand> &SystemMenus();
+// The master-data entries of the spare-parts module menu "备件(&J)", in menu order; the module
+// windows that carry the menu build it from here.
+const QList<TCommand> &PartMenu();
 
 // The right an operation demands: the command table's, else the one a module registered with
 // its operation (RegisterRight), else NoRight.

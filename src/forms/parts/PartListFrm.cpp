@@ -1,0 +1,211 @@
+#include "PartListFrm.h"
+
+#include "DataLink.h"
+#include "PartEditFrm.h"
+#include "PartFindFrm.h"
+#include "PartGrid.h"
+#include "Parts.h"
+#include "Prompts.h"
+#include "dzComboBox.h"
+#include "dzDBGrids.h"
+#include "equipment/TreeFrm.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+enum TNodeKind { AllParts = 1, Classified, Unclassified, Category };
+constexpr int KindRole = Qt::UserRole;
+constexpr int CodeRole = Qt::UserRole + 1;
+
+QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &text, TNodeKind kind,
+                      const QString &code = QString())
+{
+    auto *item = new QTreeWidgetItem(parent, {text});
+    item->setData(0, KindRole, kind);
+    item->setData(0, CodeRole, code);
+    return item;
+}
+} // namespace
+
+TPartListFrm::TPartListFrm(QWidget *parent, int stockFlag)
+    : TRecordListFrm(Parts::Workflow(), Parts::Criteria(), new TPartWhere, new TPartSet,
+                     Parts::ListLayout, parent)
+{
+    setObjectName(QStringLiteral("PartListFrm"));
+    setWindowTitle(QStringLiteral("备件资料"));
+    btnNew1->setText(QStringLiteral("添加"));
+    btnOpen1->setText(QStringLiteral("查看"));
+    auto *toolBar = findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    btnDelete1 = new QAction(QStringLiteral("删除"), this);
+    btnDelete1->setObjectName(QStringLiteral("btnDelete1"));
+    btnFinder1 = new QAction(QStringLiteral("查找"), this);
+    btnFinder1->setObjectName(QStringLiteral("btnFinder1"));
+    toolBar->insertActions(btnPrint1, {btnDelete1, btnFinder1});
+    connect(btnDelete1, &QAction::triggered, this, [this] { DeleteClick(); });
+    connect(btnFinder1, &QAction::triggered, this, [this] { FindClick(); });
+
+    cbbStock1 = new TdzComboBox(this);
+    cbbStock1->setObjectName(QStringLiteral("cbbStock1"));
+    for (const auto &[code, text] : Parts::StockFlagChoices())
+        cbbStock1->addItem(text, code);
+    cbbStock1->setCurrentIndex(cbbStock1->findData(stockFlag));
+    AddCriterion(QStringLiteral("库存"), cbbStock1);
+
+    auto *navigator = new QWidget(this);
+    navigator->setObjectName(QStringLiteral("Navigator1"));
+    TreeView1 = new QTreeWidget(navigator);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    btnCataSetup1 = new QPushButton(QStringLiteral("分类设置..."), navigator);
+    btnCataSetup1->setObjectName(QStringLiteral("btnCataSetup1"));
+    btnTreeRefresh1 = new QPushButton(QStringLiteral("刷新"), navigator);
+    btnTreeRefresh1->setObjectName(QStringLiteral("btnTreeRefresh1"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnCataSetup1);
+    buttons->addWidget(btnTreeRefresh1);
+    auto *column = new QVBoxLayout(navigator);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(TreeView1, 1);
+    column->addLayout(buttons);
+    SetNavigator(navigator);
+    TPartGrid::Attach(Grid());
+
+    AllNode1 = node(nullptr, QStringLiteral("全部"), AllParts);
+    TreeView1->addTopLevelItem(AllNode1);
+    ClassifiedNode1 = node(AllNode1, QStringLiteral("已分类"), Classified);
+    UnclassifiedNode1 = node(AllNode1, QStringLiteral("未分类"), Unclassified);
+    LoadTree();
+    // The list opens on the classified parts (the first query applies the node: opening the
+    // window starts from empty criteria).
+    TreeView1->setCurrentItem(ClassifiedNode1);
+    m_nodePending = true;
+    connect(TreeView1, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { SelectNode(item); });
+    connect(btnCataSetup1, &QPushButton::clicked, this, [this] { EditCategories(); });
+    connect(btnTreeRefresh1, &QPushButton::clicked, this, [this] { LoadTree(); });
+    resize(960, 600);
+}
+
+TPartListFrm::~TPartListFrm() = default;
+
+TPartSet *TPartListFrm::Parts() const
+{
+    return static_cast<TPartSet *>(Set());
+}
+
+TPartWhere *TPartListFrm::PartWhere() const
+{
+    return static_cast<TPartWhere *>(Where());
+}
+
+void TPartListFrm::LoadTree()
+{
+    const QTreeWidgetItem *current = TreeView1->currentItem();
+    const QString currentCode = current && current->data(0, KindRole).toInt() == Category
+                                    ? current->data(0, CodeRole).toString()
+                                    : QString();
+    qDeleteAll(ClassifiedNode1->takeChildren());
+    TPartCataSet set;
+    const TTree tree = set.LoadTree();
+    QHash<int, QTreeWidgetItem *> items{{TTree::Root, ClassifiedNode1}};
+    QTreeWidgetItem *select = nullptr;
+    for (int n : tree.DepthFirst()) {
+        const TRecord &cata = tree.Data(n);
+        QTreeWidgetItem *item = node(items.value(tree.Parent(n), ClassifiedNode1),
+                                     cata.AsString(QStringLiteral("Name")), Category,
+                                     cata.AsString(QStringLiteral("Code")));
+        items.insert(n, item);
+        if (!currentCode.isEmpty() && cata.AsString(QStringLiteral("Code")) == currentCode)
+            select = item;
+    }
+    TreeView1->expandItem(AllNode1);
+    TreeView1->expandItem(ClassifiedNode1);
+    if (select)
+        TreeView1->setCurrentItem(select);
+}
+
+void TPartListFrm::setNodeCriteria(QTreeWidgetItem *item)
+{
+    TPartWhere *where = PartWhere();
+    where->Clear();
+    TDataSet *ds = where->DataSet();
+    if (ds->State() == TDataSetState::Browse)
+        ds->Edit();
+    switch (item ? item->data(0, KindRole).toInt() : AllParts) {
+    case Classified:
+        where->FieldByName(QStringLiteral("IsCata"))->SetValue(true);
+        break;
+    case Unclassified:
+        where->FieldByName(QStringLiteral("IsCata"))->SetValue(false);
+        break;
+    case Category:
+        where->FieldByName(QStringLiteral("CataCode"))->SetValue(item->data(0, CodeRole));
+        break;
+    default:
+        break;
+    }
+}
+
+void TPartListFrm::SelectNode(QTreeWidgetItem *item)
+{
+    setNodeCriteria(item);
+    Query();
+}
+
+void TPartListFrm::EditCategories()
+{
+    if (TTreeFrm::Edit(Parts::CataTree(), this))
+        LoadTree();
+}
+
+void TPartListFrm::FindClick()
+{
+    TPartFindFrm finder(this);
+    if (Prompts().Run(finder) != QDialog::Accepted)
+        return;
+    TPartWhere *found = finder.Where();
+    TPartWhere *where = PartWhere();
+    where->Clear();
+    for (int i = 0; i < found->DataSet()->FieldCount(); ++i) {
+        const TField *f = found->DataSet()->Field(i);
+        where->FieldByName(f->FieldName())->SetValue(f->Value());
+    }
+    cbbStock1->setCurrentIndex(
+        cbbStock1->findData(found->FieldByName(QStringLiteral("StockFlag"))->Value()));
+    TFieldLink::PullAll(this);
+    Query();
+}
+
+void TPartListFrm::DeleteClick()
+{
+    TDataSet *ds = Parts()->DataSet();
+    if (!ds->Active() || ds->RecordCount() == 0)
+        return;
+    if (TWorkflow(Parts::Workflow()).Delete(TRecord::FromDataSet(Parts::Table(), *ds)))
+        ds->Delete();
+}
+
+int TPartListFrm::Query()
+{
+    if (m_nodePending) {
+        m_nodePending = false;
+        setNodeCriteria(TreeView1->currentItem());
+    }
+    PartWhere()->FieldByName(QStringLiteral("StockFlag"))->SetValue(cbbStock1->currentData());
+    return Parts()->Query(*PartWhere());
+}
+
+int TPartListFrm::Count()
+{
+    return Parts()->RecordCount();
+}
+
+TRecordEditFrm *TPartListFrm::CreateEditor()
+{
+    return new TPartEditFrm(TaFrm::MainWindow());
+}
