@@ -29,6 +29,8 @@
 #include "movements/RentListFrm.h"
 #include "Rents.h"
 #include "Tools.h"
+#include "DesktopHints.h"
+#include "desktop/DesktopFrm.h"
 
 namespace {
 dzProj::TOperator &op()
@@ -143,6 +145,46 @@ void registerMovements(TMain &main)
         editor->Show();
     });
 }
+// The desktop after login, and its hint lines of the modules built so far. A fixed line shows
+// while the list it opens exists.
+void registerDesktop(TMain &main)
+{
+    main.OpenDesktop = [] {
+        auto *desktop = new TDesktopFrm(TaFrm::MainWindow());
+        desktop->Show();
+        return desktop;
+    };
+    using Commands::TDesktopPage;
+    const struct
+    {
+        TDesktopPage page;
+        const char *operation;
+        const char16_t *text;
+    } fixedLines[] = {
+        {TDesktopPage::Equipment, "OpenCheckupList", u"特种设备检定流水账"},
+        {TDesktopPage::Equipment, "OpenAccidentList", u"设备事故台账"},
+        {TDesktopPage::Equipment, "OpenOilcordList", u"设备润滑流水账"},
+        {TDesktopPage::Equipment, "OpenOverhaulList", u"检修计划台账"},
+        {TDesktopPage::Equipment, "OpenRepairList", u"设备维修台账"},
+        {TDesktopPage::Equipment, "OpenPartusetail", u"备件消耗统计"},
+    };
+    for (const auto &line : fixedLines)
+        DesktopHints::Register(
+            {line.page, QLatin1String(line.operation), QString::fromUtf16(line.text)});
+    // Due this week and overdue: the rental list's own choices, so each count is what the list
+    // shows with that choice.
+    DesktopHints::Register({TDesktopPage::Equipment, QStringLiteral("OpenRentList"),
+                            QStringLiteral("设备租赁记录, 到期(%1), 超期(%2)."), [] {
+                                QList<int> counts;
+                                for (auto option : {TRentWhere::DueThisWeek, TRentWhere::Overdue}) {
+                                    TRentWhere where;
+                                    where.ApplyOption(option);
+                                    counts << TRentSet::Count(where);
+                                }
+                                return counts;
+                            }});
+}
+
 // The classification of the equipment register: catalog, departments, flags and states.
 void registerClassification(TMain &main)
 {
@@ -176,4 +218,5 @@ void RegisterModules(TMain &main)
     registerFieldLabels(main);
     registerMovements(main);
     registerClassification(main);
+    registerDesktop(main);
 }
