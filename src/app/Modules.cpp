@@ -168,21 +168,28 @@ void registerDesktop(TMain &main)
         {TDesktopPage::Equipment, "OpenRepairList", u"设备维修台账"},
         {TDesktopPage::Equipment, "OpenPartusetail", u"备件消耗统计"},
     };
-    for (const auto &line : fixedLines)
-        DesktopHints::Register(
-            {line.page, QLatin1String(line.operation), QString::fromUtf16(line.text)});
+    for (const auto &line : fixedLines) {
+        DesktopHints::THint hint;
+        hint.page = line.page;
+        hint.operation = QLatin1String(line.operation);
+        hint.text = QString::fromUtf16(line.text);
+        DesktopHints::Register(hint);
+    }
     // Due this week and overdue: the rental list's own choices, so each count is what the list
     // shows with that choice.
-    DesktopHints::Register({TDesktopPage::Equipment, QStringLiteral("OpenRentList"),
-                            QStringLiteral("设备租赁记录, 到期(%1), 超期(%2)."), [] {
-                                QList<int> counts;
-                                for (auto option : {TRentWhere::DueThisWeek, TRentWhere::Overdue}) {
-                                    TRentWhere where;
-                                    where.ApplyOption(option);
-                                    counts << TRentSet::Count(where);
-                                }
-                                return counts;
-                            }});
+    DesktopHints::THint rentals;
+    rentals.operation = QStringLiteral("OpenRentList");
+    rentals.text = QStringLiteral("设备租赁记录, 到期(%1), 超期(%2).");
+    rentals.counts = [] {
+        QList<int> counts;
+        for (auto option : {TRentWhere::DueThisWeek, TRentWhere::Overdue}) {
+            TRentWhere where;
+            where.ApplyOption(option);
+            counts << TRentSet::Count(where);
+        }
+        return counts;
+    };
+    DesktopHints::Register(rentals);
 }
 
 // The classification of the equipment register: catalog, departments, flags and states.

@@ -321,10 +321,11 @@ void TestDesktop::enterOpensTheSelectedIconAndF5RefreshesTheHints()
     TFakeModules modules;
     modules.registerIn(main, EquipmentLists);
     int pending = 3;
-    DesktopHints::Register({Commands::TDesktopPage::Equipment, QStringLiteral("OpenMoveList"),
-                            QStringLiteral("设备调拨台账, 待审核(%1)"), [&pending] {
-                                return QList<int>{pending};
-                            }});
+    DesktopHints::THint moves;
+    moves.operation = QStringLiteral("OpenMoveList");
+    moves.text = QStringLiteral("设备调拨台账, 待审核(%1)");
+    moves.counts = [&pending] { return QList<int>{pending}; };
+    DesktopHints::Register(moves);
     TDesktopFrm desktop;
     desktop.show();
     QVERIFY(QTest::qWaitForWindowExposed(&desktop));
