@@ -324,7 +324,9 @@ void TestDesktop::enterOpensTheSelectedIconAndF5RefreshesTheHints()
     DesktopHints::THint moves;
     moves.operation = QStringLiteral("OpenMoveList");
     moves.text = QStringLiteral("设备调拨台账, 待审核(%1)");
-    moves.counts = [&pending] { return QList<int>{pending}; };
+    moves.counts = [&pending] {
+        return QList<int>{pending};
+    };
     DesktopHints::Register(moves);
     TDesktopFrm desktop;
     desktop.show();

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
@@ -74,6 +75,7 @@ TDesktopFrm::TDesktopFrm(QWidget *parent)
 {
     setObjectName(QStringLiteral("DesktopFrm"));
     setWindowTitle(QStringLiteral("桌面"));
+    setWindowIcon(QIcon(Paths::Resource(QStringLiteral("desktop/page-equipment.svg"))));
     m_loginId = dzProj::CurrentOperator().LoginId;
 
     // The title strip: the system title, a filler, the page title, the web and exit buttons.
@@ -152,7 +154,7 @@ TDesktopFrm::TDesktopFrm(QWidget *parent)
 
     tvHints1 = new QTreeWidget(this);
     tvHints1->setObjectName(QStringLiteral("tvHints1"));
-    tvHints1->setHeaderHidden(true);
+    tvHints1->setHeaderLabel(QStringLiteral("提示"));
     tvHints1->setRootIsDecorated(false);
     tvHints1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvHints1->setColumnCount(1);
@@ -223,10 +225,20 @@ TDesktopFrm::~TDesktopFrm()
 void TDesktopFrm::Show()
 {
     TWinFrm::Show();
-    if (QMdiSubWindow *sub = SubWindow())
-        sub->showMaximized();
-    else
+    QMdiSubWindow *sub = SubWindow();
+    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+    if (!area) {
         showMaximized();
+        placeIcons();
+        return;
+    }
+    // The desktop is the workspace's background: it fills the workspace without a frame, so the
+    // module windows open over it as over an empty workspace instead of restoring it from
+    // maximised to a small window.
+    sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+    sub->setGeometry(area->viewport()->rect());
+    area->viewport()->installEventFilter(this);
+    sub->show();
     placeIcons();
 }
 
@@ -549,6 +561,11 @@ void TDesktopFrm::updateIconActions()
 
 bool TDesktopFrm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize) {
+        QMdiSubWindow *sub = SubWindow();
+        if (sub && sub->mdiArea() && watched == sub->mdiArea()->viewport())
+            sub->setGeometry(sub->mdiArea()->viewport()->rect());
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -27,7 +27,7 @@ public:
     explicit TDesktopFrm(QWidget *parent = nullptr);
     ~TDesktopFrm() override;
 
-    // Shows the desktop maximised in the workspace.
+    // Shows the desktop over the whole workspace, behind the module windows.
     void Show() override;
 
     void ShowPage(Commands::TDesktopPage page);
