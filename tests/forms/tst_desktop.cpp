@@ -7,6 +7,7 @@
 #include "Facade.h"
 #include "Globals.h"
 #include "MainFrm.h"
+#include "MenuTitles.h"
 #include "Modules.h"
 #include "Prompts.h"
 #include "Rents.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -43,15 +45,6 @@ struct TFakeModules
 const QStringList EquipmentLists = {QStringLiteral("OpenMoveList"), QStringLiteral("OpenStateList"),
                                     QStringLiteral("OpenRentList"),
                                     QStringLiteral("OpenDiscardList"), QStringLiteral("EditRent")};
-
-QStringList menuTitles(TmainFrm &frame)
-{
-    QStringList titles;
-    for (QAction *action : frame.menuBar()->actions())
-        if (action->isVisible())
-            titles << action->text();
-    return titles;
-}
 
 QStringList hintTexts(const TDesktopFrm &desktop)
 {
@@ -104,7 +97,7 @@ private Q_SLOTS:
     void hintLinesShowOnlyForListsThatExist();
     void enterOpensTheSelectedIconAndF5RefreshesTheHints();
     void iconsAlignToTheFocusedIcon();
-    void moduleMenusAreMergedAndLeaveWithTheDesktop();
+    void moduleMenusAreMergedAndLeaveWithTheDesktopBehindModuleWindows();
     void switchDesktopTogglesWithTheEquipmentList();
 };
 
@@ -377,7 +370,7 @@ void TestDesktop::iconsAlignToTheFocusedIcon()
     QCOMPARE(desktop.IconPosition(QStringLiteral("RentListAction1")), QPoint(500, 200));
 }
 
-void TestDesktop::moduleMenusAreMergedAndLeaveWithTheDesktop()
+void TestDesktop::moduleMenusAreMergedAndLeaveWithTheDesktopBehindModuleWindows()
 {
     TOperatorGuard op(QStringLiteral("sa"), QString());
     TMain main;
@@ -391,7 +384,7 @@ void TestDesktop::moduleMenusAreMergedAndLeaveWithTheDesktop()
     auto *desktop = qobject_cast<TDesktopFrm *>(frame.Desktop());
     QVERIFY(desktop);
     // The parts modules are not there yet: their menu is not offered.
-    QCOMPARE(menuTitles(frame),
+    QCOMPARE(VisibleMenuTitles(frame),
              (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("设备(&B)"),
                           QStringLiteral("工具(&T)"), QStringLiteral("帮助(&H)")}));
     QStringList offered;
@@ -408,10 +401,17 @@ void TestDesktop::moduleMenusAreMergedAndLeaveWithTheDesktop()
             changes << a->text();
     QCOMPARE(changes, (QStringList{QStringLiteral("设备租赁"), QStringLiteral("设备租赁查询")}));
 
+    // The desktop fills the workspace, and a module window opening over it leaves it so.
+    const QRect workspace = frame.MDIClient->viewport()->rect();
+    QCOMPARE(desktop->SubWindow()->geometry(), workspace);
+    QWidget *module = main.ShowChild(new QWidget);
+    QCOMPARE(frame.MDIClient->activeSubWindow()->widget(), module);
+    QCOMPARE(desktop->SubWindow()->geometry(), workspace);
+
     frame.CloseChildren();
     QVERIFY(!frame.Desktop());
     frame.MergeChildMenus();
-    QVERIFY(!menuTitles(frame).contains(QStringLiteral("设备(&B)")));
+    QVERIFY(!VisibleMenuTitles(frame).contains(QStringLiteral("设备(&B)")));
 }
 
 void TestDesktop::switchDesktopTogglesWithTheEquipmentList()
