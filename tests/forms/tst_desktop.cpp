@@ -407,6 +407,13 @@ void TestDesktop::moduleMenusAreMergedAndLeaveWithTheDesktopBehindModuleWindows(
     QWidget *module = main.ShowChild(new QWidget);
     QCOMPARE(frame.MDIClient->activeSubWindow()->widget(), module);
     QCOMPARE(desktop->SubWindow()->geometry(), workspace);
+    // Activating the desktop brings its menus, not the desktop over the module window.
+    frame.MDIClient->setActiveSubWindow(desktop->SubWindow());
+    QCoreApplication::processEvents();
+    QCOMPARE(VisibleMenuTitles(frame).value(1), QStringLiteral("设备(&B)"));
+    const QPoint inModule = module->mapTo(frame.MDIClient->viewport(), module->rect().center());
+    QWidget *hit = frame.MDIClient->viewport()->childAt(inModule);
+    QVERIFY(hit == module->parentWidget() || module->parentWidget()->isAncestorOf(hit));
 
     frame.CloseChildren();
     QVERIFY(!frame.Desktop());

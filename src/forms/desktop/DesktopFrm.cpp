@@ -213,8 +213,9 @@ TDesktopFrm::TDesktopFrm(QWidget *parent)
     buildMenus();
     m_layout = DesktopLayout::Load(m_loginId);
     updateTitleStrip();
-    ShowPage(btnEquipment1->isVisible() || !btnParts1->isVisible() ? TDesktopPage::Equipment
-                                                                   : TDesktopPage::Parts);
+    ShowPage(pageHasCommands(TDesktopPage::Equipment) || !pageHasCommands(TDesktopPage::Parts)
+                 ? TDesktopPage::Equipment
+                 : TDesktopPage::Parts);
 }
 
 TDesktopFrm::~TDesktopFrm()
@@ -238,6 +239,16 @@ void TDesktopFrm::Show()
     sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
     sub->setGeometry(area->viewport()->rect());
     area->viewport()->installEventFilter(this);
+    // Activated (its menus merged), it still stays behind the module windows: a click on the
+    // desktop must not bury them where nothing shows them again.
+    // The workspace raises the window it activates after telling so: lower it afterwards.
+    connect(
+        area, &QMdiArea::subWindowActivated, sub,
+        [sub](QMdiSubWindow *active) {
+            if (active == sub)
+                sub->lower();
+        },
+        Qt::QueuedConnection);
     sub->show();
     placeIcons();
 }
