@@ -26,8 +26,6 @@
 #include <QUrlQuery>
 
 namespace {
-constexpr char WebSite[] = "https://www.plantdesk.example/";
-
 // The setting's command when it names one, else the first candidate on the search path.
 QStringList desktopProgram(const char *setting, std::initializer_list<const char *> candidates)
 {
@@ -145,7 +143,7 @@ void TmainFrm::createMenus()
              if (TMain *main = TMain::Instance(); main && main->ShowFeedback)
                  main->ShowFeedback(this);
          }},
-        {QStringLiteral("N24"), [] { OpenUrl(QUrl(QLatin1String(WebSite))); }},
+        {QStringLiteral("N24"), [] { OpenUrl(QUrl(QLatin1String(Globals::WebSite))); }},
         {QStringLiteral("N25"),
          [] {
              QUrl mail(QStringLiteral("mailto:") + QString::fromUtf16(Globals::SupportContact));
@@ -286,9 +284,9 @@ void TmainFrm::openBaseChild(bool equipmentList)
     TMain *main = TMain::Instance();
     if (!main)
         return;
-    if (equipmentList) {
-        if (main->OpenAssetList)
-            main->OpenAssetList();
+    // Until the equipment list exists, the desktop stands in for it.
+    if (equipmentList && main->OpenAssetList) {
+        main->OpenAssetList();
     } else if (main->OpenDesktop) {
         m_desktop = main->OpenDesktop();
     }

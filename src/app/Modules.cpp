@@ -40,6 +40,8 @@
 #include "AcsStatFrm.h"
 #include "Asset.h"
 #include "PrintChooserFrm.h"
+#include "DesktopHints.h"
+#include "desktop/DesktopFrm.h"
 
 namespace {
 dzProj::TOperator &op()
@@ -181,6 +183,51 @@ void registerAssets(TMain &main)
         card->LoadLast();
         card->Show();
     });
+// The desktop after login, and its hint lines of the modules built so far. A fixed line shows
+// while the list it opens exists.
+void registerDesktop(TMain &main)
+{
+    main.OpenDesktop = [] {
+        auto *desktop = new TDesktopFrm(TaFrm::MainWindow());
+        desktop->Show();
+        return desktop;
+    };
+    using Commands::TDesktopPage;
+    const struct
+    {
+        TDesktopPage page;
+        const char *operation;
+        const char16_t *text;
+    } fixedLines[] = {
+        {TDesktopPage::Equipment, "OpenCheckupList", u"特种设备检定流水账"},
+        {TDesktopPage::Equipment, "OpenAccidentList", u"设备事故台账"},
+        {TDesktopPage::Equipment, "OpenOilcordList", u"设备润滑流水账"},
+        {TDesktopPage::Equipment, "OpenOverhaulList", u"检修计划台账"},
+        {TDesktopPage::Equipment, "OpenRepairList", u"设备维修台账"},
+        {TDesktopPage::Equipment, "OpenPartusetail", u"备件消耗统计"},
+    };
+    for (const auto &line : fixedLines) {
+        DesktopHints::THint hint;
+        hint.page = line.page;
+        hint.operation = QLatin1String(line.operation);
+        hint.text = QString::fromUtf16(line.text);
+        DesktopHints::Register(hint);
+    }
+    // Due this week and overdue: the rental list's own choices, so each count is what the list
+    // shows with that choice.
+    DesktopHints::THint rentals;
+    rentals.operation = QStringLiteral("OpenRentList");
+    rentals.text = QStringLiteral("设备租赁记录, 到期(%1), 超期(%2).");
+    rentals.counts = [] {
+        QList<int> counts;
+        for (auto option : {TRentWhere::DueThisWeek, TRentWhere::Overdue}) {
+            TRentWhere where;
+            where.ApplyOption(option);
+            counts << TRentSet::Count(where);
+        }
+        return counts;
+    };
+    DesktopHints::Register(rentals);
 }
 
 // The classification of the equipment register: catalog, departments, flags and states.
@@ -238,4 +285,5 @@ void RegisterModules(TMain &main)
     registerAssets(main);
     registerClassification(main);
     registerParts(main);
+    registerDesktop(main);
 }

@@ -1,7 +1,7 @@
 #include "Rents.h"
 
 #include "Bizlay.h"
-
+#include "CodeRights.h"
 #include "dzLib.h"
 
 namespace {
@@ -125,6 +125,8 @@ TRentSet::TRentSet(QObject *parent) : TQuerySet(parent)
 int TRentSet::Query(const TRentWhere &where)
 {
     TWhereBuilder builder;
+    // Rentals of equipment the operator may not see stay out, as that equipment does.
+    AddCodeRightConditions(builder, CurrentCodeRight());
     Rents::Criteria().Apply(where, builder);
     return OpenSql(QStringLiteral("select %1 from %2%3 order by r.Id")
                        .arg(Rents::Table().SelectList(), Rents::Workflow().from, builder.Where()),
@@ -134,6 +136,7 @@ int TRentSet::Query(const TRentWhere &where)
 int TRentSet::Count(const TRentWhere &where)
 {
     TWhereBuilder builder;
+    AddCodeRightConditions(builder, CurrentCodeRight());
     Rents::Criteria().Apply(where, builder);
     return TDatabase::Instance()
         .Scalar(QStringLiteral("select count(*) from %1%2").arg(Rents::Workflow().from, builder.Where()),

@@ -40,9 +40,10 @@ class TRentSet : public TQuerySet
 public:
     explicit TRentSet(QObject *parent = nullptr);
 
-    // The rentals the criteria select, in id order.
+    // The rentals the criteria select, in id order, of the equipment the current operator's data
+    // restriction lets it see.
     int Query(const TRentWhere &where);
-    // How many rentals the criteria select.
+    // How many rentals the criteria select, under the same restriction.
     static int Count(const TRentWhere &where);
     // Equipment with a rental due up to now and not returned.
     static QList<int> OverdueAssets(const QDateTime &now = QDateTime::currentDateTime());

@@ -57,4 +57,37 @@ int RightOf(const QString &operation);
 // demands.
 void RegisterRight(const QString &operation, int right);
 
+// The desktop's commands: each one a named action (its name keys the operator's stored icon
+// position) with a caption, a picture and the facade operation it runs. The icons of a page are
+// its actions in table order; the actions of no page are offered only by the module menus.
+enum class TDesktopPage { None, Equipment, Parts };
+
+struct TDesktopAction
+{
+    const char *name;
+    const char16_t *caption;
+    const char *operation;
+    TDesktopPage page = TDesktopPage::None;
+    const char *picture = nullptr; // an SVG of the desktop's pictures, without extension
+};
+const QList<TDesktopAction> &DesktopActions();
+
+// The desktop's module menus "设备(&B)" and "备件(&J)", in menu order. A row is an item (action
+// set), a separator (action and caption null) or a sub-menu (submenu set: its object name,
+// caption its title); an item's caption, when given, replaces its action's in the menu.
+struct TMenuRow
+{
+    const char *menu; // object name of the menu holding the row
+    const char *action;
+    const char16_t *caption = nullptr;
+    const char *submenu = nullptr;
+};
+struct TModuleMenu
+{
+    const char *objectName;
+    const char16_t *title;
+};
+const QList<TModuleMenu> &DesktopMenus();
+const QList<TMenuRow> &DesktopMenuRows();
+
 } // namespace Commands

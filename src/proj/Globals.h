@@ -14,6 +14,8 @@ inline constexpr char16_t DefaultProductCode[] = u"PLANTDESKSQL340";
 inline constexpr char16_t DefaultHelpFile[] = u"plantdesk.chm";
 // The support contact named by the unexpected-error box.
 inline constexpr char16_t SupportContact[] = u"support@plantdesk.example";
+// The maker's web site, opened from the help menu and the desktop.
+inline constexpr char WebSite[] = "https://www.plantdesk.example/";
 
 // Stores the values above (start-up step 2).
 void Store();

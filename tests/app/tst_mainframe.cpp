@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "Facade.h"
 #include "MainFrm.h"
+#include "MenuTitles.h"
 #include "Modules.h"
 #include "Prompts.h"
 #include "TestDb.h"
@@ -26,16 +27,6 @@
 PD_DB_TEST
 
 namespace {
-// The titles of the menu bar as the user sees it.
-QStringList menuTitles(TmainFrm &frame)
-{
-    QStringList titles;
-    for (QAction *action : frame.menuBar()->actions())
-        if (action->isVisible())
-            titles << action->text();
-    return titles;
-}
-
 // A module window offering its own menus, plus a context menu that is not one of them.
 QWidget *moduleWindow(const QString &name, const QStringList &menus)
 {
@@ -76,7 +67,7 @@ private Q_SLOTS:
         TMain main;
         TmainFrm frame;
         frame.show();
-        const QStringList system = menuTitles(frame);
+        const QStringList system = VisibleMenuTitles(frame);
         QCOMPARE(system, (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("工具(&T)"),
                                       QStringLiteral("帮助(&H)")}));
 
@@ -102,7 +93,7 @@ private Q_SLOTS:
             QStringList expected = system;
             for (int i = 0; i < step.between.size(); ++i)
                 expected.insert(1 + i, step.between[i]);
-            QCOMPARE(menuTitles(frame), expected);
+            QCOMPARE(VisibleMenuTitles(frame), expected);
         }
 
         // A closing child takes its menus along; the next child's take their place.
@@ -110,8 +101,8 @@ private Q_SLOTS:
         delete subOf(assets);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frame.MergeChildMenus();
-        QVERIFY(!menuTitles(frame).contains(QStringLiteral("台账(&L)")));
-        QCOMPARE(menuTitles(frame).size(), system.size() + frame.MergedMenus().size());
+        QVERIFY(!VisibleMenuTitles(frame).contains(QStringLiteral("台账(&L)")));
+        QCOMPARE(VisibleMenuTitles(frame).size(), system.size() + frame.MergedMenus().size());
     }
 
     void moduleCommandsShowOnlyWithTheirWindows()
@@ -379,7 +370,7 @@ private Q_SLOTS:
         QCOMPARE(opened, QStringList{QStringLiteral("desktop")});
         QPointer<QWidget> bill = main.ShowChild(moduleWindow(QStringLiteral("bill"), {}));
         frame.MDIClient->setActiveSubWindow(subOf(frame.Desktop()));
-        const QStringList menusBefore = menuTitles(frame);
+        const QStringList menusBefore = VisibleMenuTitles(frame);
 
         prompts->answerDialog(QDialog::Rejected);
         frame.N40->trigger();
@@ -388,7 +379,7 @@ private Q_SLOTS:
         QCOMPARE(opened, QStringList{QStringLiteral("desktop")});
         QCOMPARE(frame.MDIClient->subWindowList().size(), 2);
         QVERIFY(bill && frame.Desktop());
-        QCOMPARE(menuTitles(frame), menusBefore);
+        QCOMPARE(VisibleMenuTitles(frame), menusBefore);
         QCOMPARE(prompts->shown.size(), 0);
         QCOMPARE(prompts->ranDialogs.size(), 2);
     }
