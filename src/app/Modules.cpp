@@ -183,6 +183,8 @@ void registerAssets(TMain &main)
         card->LoadLast();
         card->Show();
     });
+}
+
 // The desktop after login, and its hint lines of the modules built so far. A fixed line shows
 // while the list it opens exists.
 void registerDesktop(TMain &main)
