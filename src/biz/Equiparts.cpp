@@ -196,3 +196,22 @@ int TEquipartSet::Step(int assetId, int how)
         return ids.last();
     }
 }
+
+TRecord TEquipartSet::Asset(int assetId)
+{
+    return TRecord::Read(Equiparts::Table(),
+                         S("select %1 from equipments e left join department m on m.Id=e.UseDeptId "
+                           "left join equiparts d "
+                           "on d.dlId=-1 left join parts p on p.Id=d.PartId where e.Id=:AssetId")
+                             .arg(Equiparts::Table().SelectList()),
+                         {DBParam(S("AssetId"), assetId)});
+}
+
+int TEquipartSet::NextAsset(int assetId, bool forward)
+{
+    return TDatabase::Instance()
+        .Scalar(forward ? S("select min(Id) from equipments where Id>:Id")
+                        : S("select max(Id) from equipments where Id<:Id"),
+                {DBParam(S("Id"), assetId)})
+        .toInt();
+}
