@@ -42,13 +42,19 @@ TWorkflowDesc recordFlow(const QString &name, const TTableDesc &table, int creat
     return d;
 }
 
+TFieldDesc wide(TFieldDesc f, int width)
+{
+    f.width = width;
+    return f;
+}
+
 QList<TFieldDesc> documentFields()
 {
     return {HiddenFld(S("Id")),
             HiddenFld(S("EqiId")),
-            Fld(S("GetDate"), S("获得日期"), TFieldType::DateTime),
-            text(S("Subject"), S("文件名"), 50),
-            text(S("FileName"), S("文件来源"), 250),
+            wide(Fld(S("GetDate"), S("获得日期"), TFieldType::DateTime), 130),
+            wide(text(S("Subject"), S("文件名"), 50), 160),
+            wide(text(S("FileName"), S("文件来源"), 250), 300),
             text(S("Handman"), S("经办人"), 20)};
 }
 } // namespace
@@ -108,11 +114,12 @@ const TTableDesc &Attachments::Accessories()
 const TTableDesc &Attachments::Events()
 {
     static const TTableDesc desc = [] {
-        TFieldDesc date = Fld(S("EvnDate"), S("日期"), TFieldType::DateTime);
+        TFieldDesc date = wide(Fld(S("EvnDate"), S("日期"), TFieldType::DateTime), 90);
         date.format = S("yyyy-MM-dd");
         return TTableDesc(S("eqievents"), S("v"),
-                          {Fld(S("Id"), S("Id"), TFieldType::Integer), HiddenFld(S("EqiId")), date,
-                           Fld(S("Details"), S("事件内容"), TFieldType::Memo)});
+                          {wide(Fld(S("Id"), S("Id"), TFieldType::Integer), 40),
+                           HiddenFld(S("EqiId")), date,
+                           wide(Fld(S("Details"), S("事件内容"), TFieldType::Memo), 420)});
     }();
     return desc;
 }

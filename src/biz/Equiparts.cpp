@@ -20,8 +20,9 @@ TFieldDesc partLabel(const QString &column, int labelKey, const QString &express
     return f;
 }
 
-const QString From = S("equiparts d left join parts p on d.PartId=p.Id left join equipments e on "
-                       "d.AssetId=e.Id left join department m on m.Id=e.UseDeptId");
+const QString EquipartsFrom =
+    S("equiparts d left join parts p on d.PartId=p.Id left join equipments e on "
+      "d.AssetId=e.Id left join department m on m.Id=e.UseDeptId");
 
 bool recalc(TDatabase &db, int partId)
 {
@@ -82,9 +83,8 @@ TEquipartWhere::TEquipartWhere(QObject *parent)
 }
 
 TEquipartSet::TEquipartSet(QObject *parent)
-    : TRecordSet(parent)
+    : TAttachmentSet(Equiparts::Table(), EquipartsFrom, S("d.AssetId"), parent)
 {
-    Equiparts::Table().DeclareFields(*this);
 }
 
 int TEquipartSet::Query(const TEquipartWhere &where)
@@ -92,26 +92,8 @@ int TEquipartSet::Query(const TEquipartWhere &where)
     TWhereBuilder builder;
     Equiparts::Criteria().Apply(where, builder);
     return OpenSql(S("select %1 from %2%3 order by d.dlId")
-                       .arg(Equiparts::Table().SelectList(), From, builder.Where()),
+                       .arg(Equiparts::Table().SelectList(), From(), builder.Where()),
                    builder.Params());
-}
-
-int TEquipartSet::Open(int assetId)
-{
-    return OpenSql(S("select %1 from %2 where d.AssetId=:AssetId order by d.dlId")
-                       .arg(Equiparts::Table().SelectList(), From),
-                   {DBParam(S("AssetId"), assetId)});
-}
-
-bool TEquipartSet::HasCurrent() const
-{
-    return Active() && RecordCount() > 0 && !DataSet()->Eof();
-}
-
-TRecord TEquipartSet::Current() const
-{
-    return HasCurrent() ? TRecord::FromDataSet(Equiparts::Table(), *DataSet())
-                        : TRecord(&Equiparts::Table());
 }
 
 TRecord TEquipartSet::Blank(int assetId, int partId)
@@ -148,7 +130,7 @@ bool TEquipartSet::Save(TRecord &record)
         return false;
     tr.commit();
     record.SetId(written.Id());
-    put(record);
+    Put(record);
     return true;
 }
 
@@ -161,17 +143,8 @@ bool TEquipartSet::Delete(const TRecord &record)
     if (!recalc(db, record.AsInteger(S("PartId"))))
         return false;
     tr.commit();
-    MirrorDelete(S("dlId"), record.Id());
+    Remove(record.Id());
     return true;
-}
-
-void TEquipartSet::put(const TRecord &record)
-{
-    QVariantMap values;
-    for (const QString &c : record.Columns())
-        values.insert(c, record.Value(c));
-    if (!MirrorUpdate(S("dlId"), record.Id(), values))
-        MirrorAppend(values);
 }
 
 int TEquipartSet::Step(int assetId, int how)

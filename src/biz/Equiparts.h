@@ -2,8 +2,7 @@
 // The spare parts fitted to an equipment: which part, how many, a note. Saving or deleting a
 // fitted part recomputes the part's fitted quantity in the same transaction.
 
-#include "Criteria.h"
-#include "FieldDesc.h"
+#include "Attachments.h"
 
 #include <functional>
 
@@ -31,7 +30,9 @@ public:
     explicit TEquipartWhere(QObject *parent = nullptr);
 };
 
-class TEquipartSet : public TRecordSet
+// The fitted parts of one equipment (Open) or those the criteria select (Query), with the part's
+// and the equipment's columns.
+class TEquipartSet : public TAttachmentSet
 {
     Q_OBJECT
 public:
@@ -39,10 +40,6 @@ public:
 
     // The fitted parts the criteria select, in id order.
     int Query(const TEquipartWhere &where);
-    // One equipment's fitted parts.
-    int Open(int assetId);
-    TRecord Current() const;
-    bool HasCurrent() const;
     // A new fitted part of the equipment: quantity 1.
     static TRecord Blank(int assetId, int partId);
 
@@ -62,7 +59,4 @@ public:
     // The equipment that received fitted parts, in the order of their latest one: the first (0),
     // previous (1), next (2) or last (3) from the given equipment; 0 when there is none.
     static int Step(int assetId, int how);
-
-private:
-    void put(const TRecord &record);
 };
