@@ -5,6 +5,7 @@
 #include "Attachments.h"
 #include "Equiparts.h"
 #include "Facade.h"
+#include "Modules.h"
 #include "Prompts.h"
 #include "RecordBuffer.h"
 #include "TestDb.h"
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void equipmentPartsWindow();
     void partsListOpensEmptyUntilQueried();
     void accessoryListFindsByCriteria();
+    void facadeOpensTheWindowsOfOneEquipment();
 };
 
 void TestAttachmentForms::init()
@@ -438,6 +440,33 @@ void TestAttachmentForms::accessoryListFindsByCriteria()
     QCOMPARE(window.QueryClick(), 1);
     window.ResetClick();
     QCOMPARE(window.Grid1->RowCount(), 3);
+}
+
+void TestAttachmentForms::facadeOpensTheWindowsOfOneEquipment()
+{
+    db().ExecSQL(
+        QStringLiteral("insert into accessories (Id, EqiId, ProductName) values (1, 2, '卡盘')"));
+    TMain main;
+    RegisterModules(main);
+    for (const char *operation : {"OpenAccessories", "OpenEquipartList", "EditEquipart"})
+        QVERIFY(main.IsRegistered(QLatin1String(operation)));
+    TScriptedPromptsGuard prompts;
+    TOperatorGuard op(QStringLiteral("clerk"), QStringLiteral(",118,"));
+    QVERIFY_THROWS_EXCEPTION(TAbort, main.OpenForAsset(QStringLiteral("OpenAssetEvents"), 1));
+    QCOMPARE(prompts->lastText(), DeniedText(136));
+    QVERIFY(!main.OpenForAsset(QStringLiteral("OpenAssetNothing"), 1));
+
+    QPointer<QWidget> window = main.OpenForAsset(QStringLiteral("OpenAssetAccessories"), 1);
+    QVERIFY(window);
+    auto *accessories = qobject_cast<TAssetAccessoriesFrm *>(window);
+    QVERIFY(accessories);
+    QCOMPARE(accessories->Grid1->RowCount(), 0);
+    // The card passes the next equipment by name, without knowing the window's class.
+    QVERIFY(QMetaObject::invokeMethod(window, "SetAssetId", Q_ARG(int, 2)));
+    QCOMPARE(accessories->Grid1->RowCount(), 1);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
 }
 
 QTEST_MAIN(TestAttachmentForms)
