@@ -42,6 +42,14 @@
 #include "PrintChooserFrm.h"
 #include "DesktopHints.h"
 #include "desktop/DesktopFrm.h"
+#include "equipment/AccessoryListFrm.h"
+#include "equipment/AssetAccessoriesFrm.h"
+#include "equipment/AssetDocumentsFrm.h"
+#include "equipment/AssetEventsFrm.h"
+#include "equipment/AssetPhotosFrm.h"
+#include "equipment/EquipartEditFrm.h"
+#include "equipment/EquipartListFrm.h"
+#include "Attachments.h"
 
 namespace {
 dzProj::TOperator &op()
@@ -275,6 +283,31 @@ void registerParts(TMain &main)
         return part ? part->Id() : 0;
     };
 }
+
+// The equipment's attachments: the windows of one equipment (opened by the card) and the lists of
+// all accessories and fitted parts.
+void registerAttachments(TMain &main)
+{
+    Commands::RegisterRight(QStringLiteral("OpenAssetEvents"), Attachments::EventViewRight);
+    auto forAsset = [&main](const char *operation, auto create) {
+        main.RegisterForAsset(QLatin1String(operation), [create](int assetId) -> QWidget * {
+            TWinFrm *window = create(assetId);
+            window->Show();
+            return window;
+        });
+    };
+    forAsset("OpenAssetPhotos", [](int id) { return new TAssetPhotosFrm(id, TaFrm::MainWindow()); });
+    forAsset("OpenAssetDocuments", [](int id) { return new TAssetDocumentsFrm(id, TaFrm::MainWindow()); });
+    forAsset("OpenAssetEvents", [](int id) { return new TAssetEventsFrm(id, TaFrm::MainWindow()); });
+    forAsset("OpenAssetAccessories",
+             [](int id) { return new TAssetAccessoriesFrm(id, TaFrm::MainWindow()); });
+    main.Register(QStringLiteral("OpenAccessories"),
+                  [] { (new TAccessoryListFrm(TaFrm::MainWindow()))->Show(); });
+    main.Register(QStringLiteral("OpenEquipartList"),
+                  [] { (new TEquipartListFrm(TaFrm::MainWindow()))->Show(); });
+    main.Register(QStringLiteral("EditEquipart"),
+                  [] { (new TEquipartEditFrm(TaFrm::MainWindow()))->Show(); });
+}
 } // namespace
 
 void RegisterModules(TMain &main)
@@ -287,5 +320,6 @@ void RegisterModules(TMain &main)
     registerAssets(main);
     registerClassification(main);
     registerParts(main);
+    registerAttachments(main);
     registerDesktop(main);
 }

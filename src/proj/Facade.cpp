@@ -175,6 +175,22 @@ bool TMain::Open(const QString &operation)
     return true;
 }
 
+void TMain::RegisterForAsset(const QString &operation, TForAsset opener)
+{
+    m_forAsset.insert(operation, std::move(opener));
+}
+
+QWidget *TMain::OpenForAsset(const QString &operation, int assetId)
+{
+    const auto it = m_forAsset.constFind(operation);
+    if (it == m_forAsset.constEnd() || !*it)
+        return nullptr;
+    if (const int right = DemandedRight(operation); right != NoRight)
+        dzProj::CurrentOperator().CheckRight(right);
+    const TForAsset opener = *it;
+    return opener(assetId);
+}
+
 void TMain::RegisterNewFor(const QString &operation, TNewFor opener)
 {
     m_newFor.insert(operation, std::move(opener));

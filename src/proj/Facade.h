@@ -94,6 +94,14 @@ public:
     void RegisterNewFor(const QString &operation, TNewFor opener);
     bool NewFor(const QString &operation, int assetId);
 
+    // A window of one equipment ("OpenAssetPhotos", "OpenAssetDocuments", "OpenAssetEvents",
+    // "OpenAssetAccessories"), opened on that equipment after the right the facade demands for
+    // it. The window is returned so its opener can pass it the next equipment (its SetAssetId);
+    // null when the module has not registered it.
+    using TForAsset = std::function<QWidget *(int assetId)>;
+    void RegisterForAsset(const QString &operation, TForAsset opener);
+    QWidget *OpenForAsset(const QString &operation, int assetId);
+
     // Pickers a module fills: the chosen equipment's id, or 0 when the user cancelled. A command
     // that needs a picker nobody filled yet is not offered.
     std::function<int(QWidget *parent)> PickAsset;
@@ -104,4 +112,5 @@ private:
     QPointer<QMdiArea> m_workspace;
     QHash<QString, TOpener> m_openers;
     QHash<QString, TNewFor> m_newFor;
+    QHash<QString, TForAsset> m_forAsset;
 };
