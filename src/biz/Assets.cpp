@@ -1,5 +1,7 @@
 #include "Assets.h"
 
+#include "Stock.h"
+
 #include "AssetLogs.h"
 #include "Workflow.h"
 #include "dzLib.h"
@@ -166,7 +168,9 @@ int Assets::Navigate(int id, int direction)
 
 Assets::TFixedQtyHook &Assets::RecalcFixedQtyHook()
 {
-    static TFixedQtyHook hook;
+    static TFixedQtyHook hook = [](TDatabase &db, const QList<int> &partIds) {
+        TStock::RecalcFixedQty(db, partIds);
+    };
     return hook;
 }
 

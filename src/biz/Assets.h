@@ -29,7 +29,7 @@ int Navigate(int id, int direction);
 void DeleteCascade(int id, TDatabase &db);
 
 // Recomputes the fitted quantities of the parts an equipment held, inside the delete's
-// transaction. Empty until the stock engine installs itself.
+// transaction: the stock engine's, unless a test watches the call.
 using TFixedQtyHook = std::function<void(TDatabase &, const QList<int> &partIds)>;
 TFixedQtyHook &RecalcFixedQtyHook();
 

@@ -1,5 +1,7 @@
 #include "Equiparts.h"
 
+#include "Stock.h"
+
 #include "Errors.h"
 
 namespace {
@@ -30,7 +32,10 @@ bool recalc(TDatabase &db, int partId)
 }
 } // namespace
 
-Equiparts::TRecalcFixedQty Equiparts::RecalcFixedQty;
+Equiparts::TRecalcFixedQty Equiparts::RecalcFixedQty = [](TDatabase &db, int partId) {
+    TStock::RecalcFixedQty(db, {partId});
+    return true;
+};
 
 QString Equiparts::DeleteQuestion()
 {

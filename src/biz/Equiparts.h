@@ -16,7 +16,7 @@ const TCriteriaDesc &Criteria();
 
 // The stock engine's recomputation of a part's fitted quantity over all its equiparts rows, run
 // inside the transaction of the save or delete; it returns false when it could not (the change
-// is then rolled back). Empty until the stock engine is linked in: nothing is recomputed then.
+// is then rolled back). The stock engine's, unless a test stands in for it.
 using TRecalcFixedQty = std::function<bool(TDatabase &db, int partId)>;
 extern TRecalcFixedQty RecalcFixedQty;
 

@@ -452,6 +452,7 @@ void TestAssets::deleteCascadeLeavesNoOrphan()
     addDetails(db(), 2, 20);
     QCOMPARE(detailRows(db(), 2), 11); // the special-equipment file of the fixture included
     QList<int> recalculated;
+    const Assets::TFixedQtyHook engine = Assets::RecalcFixedQtyHook();
     Assets::RecalcFixedQtyHook() = [&](TDatabase &inside, const QList<int> &parts) {
         QVERIFY(inside.InTransaction());
         // The fitted rows are gone by the time the quantities are recomputed.
@@ -462,7 +463,7 @@ void TestAssets::deleteCascadeLeavesNoOrphan()
     };
     TScriptedPromptsGuard prompts;
     QVERIFY(TAssetSet(SeeingAll()).Delete(2));
-    Assets::RecalcFixedQtyHook() = nullptr;
+    Assets::RecalcFixedQtyHook() = engine;
     QCOMPARE(recalculated, (QList<int>{7, 120}));
     QCOMPARE(detailRows(db(), 2), 0);
     QCOMPARE(detailRows(db(), 1), 10);
@@ -472,6 +473,14 @@ void TestAssets::deleteCascadeLeavesNoOrphan()
     QVERIFY(!TAssetSet(SeeingAll()).Delete(2));
     QCOMPARE(prompts->shown.size(), 1);
     QCOMPARE(detailRows(db(), 1), 10);
+    // With the stock engine itself, what stays fitted is what the parts' stock rows say.
+    QVERIFY(TAssetSet(SeeingAll()).Delete(1));
+    QCOMPARE(detailRows(db(), 1), 0);
+    for (int part : {7, 120})
+        QCOMPARE(db().Scalar(QStringLiteral("select FixedQty from partstock where PartId=:P"),
+                           {DBParam(QStringLiteral("P"), part)})
+                     .toDouble(),
+                 0.0);
 }
 
 void TestAssets::deleteFailingPartWayRemovesNothing()

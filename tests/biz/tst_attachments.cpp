@@ -45,13 +45,17 @@ private:
         return db().Scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
     }
 
+    // The stock engine's recomputation, put back after a test stood in for it.
+    const Equiparts::TRecalcFixedQty m_engine = Equiparts::RecalcFixedQty;
+
 private Q_SLOTS:
     void init();
     void cleanup()
     {
-        Equiparts::RecalcFixedQty = nullptr;
+        Equiparts::RecalcFixedQty = m_engine;
         m_db.reset();
     }
+
     void listsSaveReadAndDelete_data();
     void listsSaveReadAndDelete();
     void refusedRightsWriteNothing_data();

@@ -383,17 +383,18 @@ void TestDesktop::moduleMenusAreMergedAndLeaveWithTheDesktopBehindModuleWindows(
     QVERIFY(frame.LoginStep());
     auto *desktop = qobject_cast<TDesktopFrm *>(frame.Desktop());
     QVERIFY(desktop);
-    // The parts modules are not there yet: their menu is not offered.
     QCOMPARE(VisibleMenuTitles(frame),
-             (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("设备(&B)"),
+             (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("设备(&B)"), QStringLiteral("备件(&J)"),
                           QStringLiteral("工具(&T)"), QStringLiteral("帮助(&H)")}));
     QStringList offered;
     desktop->RefreshCommands();
     for (QAction *a : desktop->mnuEquipment1->actions())
         if (a->isVisible() && !a->isSeparator())
             offered << a->text();
+    // Only the commands whose windows exist.
     QCOMPARE(offered, (QStringList{QStringLiteral("设备分类"), QStringLiteral("设备状态"),
-                                   QStringLiteral("设备变更")}));
+                                   QStringLiteral("设备登记"), QStringLiteral("设备台账"),
+                                   QStringLiteral("设备变更"), QStringLiteral("设备备件")}));
     auto *change = desktop->findChild<QMenu *>(QStringLiteral("mnuChange1"));
     QStringList changes;
     for (QAction *a : change->actions())
@@ -431,9 +432,6 @@ void TestDesktop::switchDesktopTogglesWithTheEquipmentList()
     };
     TmainFrm frame;
     QVERIFY(frame.LoginStep());
-    QVERIFY(frame.Desktop());
-    // Without the equipment list the switch keeps the desktop.
-    frame.SwitchDesktop();
     QVERIFY(frame.Desktop());
 
     QPointer<QWidget> list;

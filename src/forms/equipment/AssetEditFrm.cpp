@@ -212,12 +212,27 @@ TAssetEditFrm::TAssetEditFrm(QWidget *parent) : TRecordEditFrm(Assets::CardWorkf
     btnNew1->setText(QStringLiteral("新建"));
     btnPrior1->setText(QStringLiteral("前一张"));
     btnNext1->setText(QStringLiteral("后一张"));
+    // The equipment's attachments, each in a window of its own that this card reuses.
+    const std::pair<const char *, const char *> attachments[] = {{"图片", "OpenAssetPhotos"},
+                                                                  {"文档", "OpenAssetDocuments"},
+                                                                  {"记事", "OpenAssetEvents"},
+                                                                  {"附件", "OpenAssetAccessories"}};
+    for (const auto &[caption, operation] : attachments) {
+        const QString op = QLatin1String(operation);
+        AddCommand(QString::fromUtf8(caption), operation, [this, op] { OpenAttachment(op); }, CmdPrint);
+    }
     btnCustom1 = AddCommand(QStringLiteral("自定义"), "btnCustom1", [this] { EditExtension(); }, CmdPrint);
     btnExit1 = AddCommand(QStringLiteral("退出"), "btnExit1", [this] { close(); }, CmdAlways);
     if (const TMain *main = TMain::Instance(); main && main->PickAsset)
         SetChooser([this] { return TMain::Instance()->PickAsset(this); });
     connect(b->DataSet(), &TDataSet::DataReset, this, [this] { showNumber(); });
-    connect(this, &TRecordEditFrm::RecordSaved, this, [this] { showNumber(); });
+    connect(this, &TRecordEditFrm::RecordSaved, this, [this] {
+        showNumber();
+        // An open photo or accessory window shows the saved equipment again.
+        for (const QString &op : {QStringLiteral("OpenAssetPhotos"), QStringLiteral("OpenAssetAccessories")})
+            if (QPointer<QWidget> w = m_attachments.value(op))
+                QMetaObject::invokeMethod(w, "SetAssetId", Q_ARG(int, CurrentId()));
+    });
     resize(720, 640);
 }
 
@@ -291,6 +306,21 @@ bool TAssetEditFrm::SaveRecord(TRecord &record)
 bool TAssetEditFrm::DeleteRecord(const TRecord &record)
 {
     return TAsset::Delete(record.Id());
+}
+
+void TAssetEditFrm::OpenAttachment(const QString &operation)
+{
+    TMain *main = TMain::Instance();
+    if (!main || CurrentId() <= 0)
+        return;
+    QPointer<QWidget> &open = m_attachments[operation];
+    if (open) {
+        QMetaObject::invokeMethod(open, "SetAssetId", Q_ARG(int, CurrentId()));
+        if (QWidget *frame = open->parentWidget())
+            frame->raise();
+        return;
+    }
+    open = main->OpenForAsset(operation, CurrentId());
 }
 
 void TAssetEditFrm::EditExtension()

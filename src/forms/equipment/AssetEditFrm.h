@@ -6,6 +6,9 @@
 
 #include "RecordEditFrm.h"
 
+#include <QHash>
+#include <QPointer>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +37,9 @@ public:
     void PickDepartment();
     void PickCatalog();
     void PickFlags();
+    // "图片", "文档", "记事", "附件": the attachment window of this equipment (an open one is
+    // reused and shown this equipment).
+    void OpenAttachment(const QString &operation);
     // "自定义": the extension window of this equipment.
     void EditExtension();
 
@@ -56,4 +62,6 @@ private:
     void showNumber();
     // The first of code, name and model that is empty after trimming: its message and focus.
     bool validate();
+
+    QHash<QString, QPointer<QWidget>> m_attachments;
 };
