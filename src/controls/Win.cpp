@@ -53,5 +53,17 @@ void TWinFrm::Show()
 
 void TWinFrm::PlaceSubWindow(QMdiSubWindow *sub)
 {
-    Q_UNUSED(sub);
+    // Wherever the workspace put it, the frame stays whole inside the visible workspace: moved
+    // back in, and made smaller only when it is larger than the workspace.
+    QMdiArea *area = sub->mdiArea();
+    if (!area)
+        return;
+    const QRect view = area->viewport()->rect();
+    if (view.width() < 200 || view.height() < 150)
+        return;
+    QRect r = sub->geometry();
+    r.setSize(r.size().boundedTo(view.size()));
+    r.moveLeft(qBound(0, r.left(), view.width() - r.width()));
+    r.moveTop(qBound(0, r.top(), view.height() - r.height()));
+    sub->setGeometry(r);
 }
