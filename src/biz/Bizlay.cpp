@@ -5,43 +5,42 @@
 namespace {
 using K = TRecordKind;
 
-Bizlay::TMember checks(const char *cls, const char *caption, int save, int view, int create, int print,
-               int settings = 0)
+// One row of the table: class, caption, kind, save, create, delete, audit, approve, close, view,
+// print, report group.
+Bizlay::TMember member(const char *cls, const char *caption, K kind, int save, int create, int del,
+                       int audit, int approve, int close, int view, int print, int group)
 {
-    Bizlay::TMember m;
-    m.className = QString::fromLatin1(cls);
-    m.caption = QString::fromUtf8(caption);
-    m.checksOnly = true;
-    m.saveRight = save;
-    m.viewRight = view;
-    m.createRight = create;
-    m.printRight = print;
-    m.settingsRight = settings;
-    return m;
+    Bizlay::TMember r;
+    r.className = QString::fromLatin1(cls);
+    r.caption = QString::fromUtf8(caption);
+    r.kind = kind;
+    r.saveRight = save;
+    r.createRight = create;
+    r.deleteRight = del;
+    r.auditRight = audit;
+    r.approveRight = approve;
+    r.closeRight = close;
+    r.viewRight = view;
+    r.printRight = print;
+    r.reportGroup = group;
+    return r;
+}
+
+// A module of single checks only.
+Bizlay::TMember checks(const char *cls, const char *caption, int save, int view, int create, int print,
+                       int settings = 0)
+{
+    Bizlay::TMember r = member(cls, caption, K::Record, save, create, 0, 0, 0, 0, view, print, 0);
+    r.checksOnly = true;
+    r.settingsRight = settings;
+    return r;
 }
 } // namespace
 
 const QList<Bizlay::TMember> &Bizlay::Members()
 {
-    // class, caption, kind, save, create, delete, audit, approve, close, view, print, report group
     static const QList<TMember> members = [] {
-        auto m = [](const char *cls, const char *caption, K kind, int save, int create, int del,
-                    int audit, int approve, int close, int view, int print, int group) {
-            TMember r;
-            r.className = QString::fromLatin1(cls);
-            r.caption = QString::fromUtf8(caption);
-            r.kind = kind;
-            r.saveRight = save;
-            r.createRight = create;
-            r.deleteRight = del;
-            r.auditRight = audit;
-            r.approveRight = approve;
-            r.closeRight = close;
-            r.viewRight = view;
-            r.printRight = print;
-            r.reportGroup = group;
-            return r;
-        };
+        const auto m = member;
         QList<TMember> list{
             checks("TSetting", "选项设置", 1, 0, 0, 0),
             m("TAsset", "设备台账", K::Record, 119, 118, 120, 0, 0, 0, 0, 159, 141),
