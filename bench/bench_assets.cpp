@@ -13,6 +13,7 @@
 #include "AssetCounts.h"
 #include "Assets.h"
 #include "BenchCommon.h"
+#include "dzLib.h"
 #include "Database.h"
 #include "Installer.h"
 
@@ -96,6 +97,7 @@ TDeptData dept(const QString &code)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    KeepLocalTimeZoneLoaded(); // as the program does
     QTemporaryDir dir;
     QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const bool generate = file.isEmpty();

@@ -2,6 +2,7 @@
 
 #include "AdminTarget.h"
 #include "Database.h"
+#include "dzLib.h"
 #include "DemoData.h"
 #include "Errors.h"
 #include "FileOutput.h"
@@ -308,6 +309,7 @@ int main(int argc, char *argv[])
         if (const TCommand *raw = findCommand(QString::fromLocal8Bit(argv[1])); raw && raw->runRaw)
             return raw->runRaw(argc, argv);
     QCoreApplication app(argc, argv);
+    KeepLocalTimeZoneLoaded();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         FileOutput::PrintLine(stderr, QString::fromUtf8(HelpText));

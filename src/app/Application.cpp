@@ -60,6 +60,7 @@ public:
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    KeepLocalTimeZoneLoaded();
     InstallChinese(*this);
 }
 

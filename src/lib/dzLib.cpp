@@ -3,6 +3,7 @@
 #include "Prompts.h"
 
 #include <QDesktopServices>
+#include <ctime>
 #include <QDir>
 #include <QUrl>
 
@@ -181,4 +182,12 @@ QString ListToCommaText(const QStringList &items)
         }
     }
     return parts.join(QLatin1Char(','));
+}
+
+void KeepLocalTimeZoneLoaded()
+{
+    if (qEnvironmentVariableIsSet("TZ"))
+        return;
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
 }

@@ -34,6 +34,11 @@ QByteArray Scramble(const QByteArray &bytes);
 
 QString RepeatChar(QChar c, int count);
 
+// Reading a date-time as local time asks the C library for the zone; without TZ set it reads the
+// zone file again on every conversion. Pointing TZ at the system zone (when nothing set it)
+// keeps it loaded once: a list of thousands of dates reads several times faster.
+void KeepLocalTimeZoneLoaded();
+
 // Period helpers for the quick "this week" / "this month" filters. The overloads taking a time
 // exist so the rules can be tested; the plain ones use the workstation's clock.
 QDateTime WeekStart(const QDateTime &now);
