@@ -27,6 +27,7 @@
 #include "equipment/TreeFrm.h"
 #include "equipment/AssetEditFrm.h"
 #include "equipment/AssetListFrm.h"
+#include "equipment/LogsViewFrm.h"
 #include "AssetReminders.h"
 #include "equipment/AssetPickerFrm.h"
 #include "movements/RentEditFrm.h"
@@ -185,6 +186,12 @@ void registerAssets(TMain &main)
         return list;
     };
     main.Register(QStringLiteral("OpenAssetList"), [] { TMain::Instance()->OpenAssetList(); });
+    // The logs: the operation log from the file menu, the update log (right 140: sa alone).
+    main.Register(QLatin1String(Commands::OpenOperationLog),
+                  [] { (new TLogsViewFrm(TaFrm::MainWindow()))->Show(); });
+    Commands::RegisterRight(QStringLiteral("OpenEquipLogs"), TEquiplogsReportFrm::ViewRight);
+    main.Register(QStringLiteral("OpenEquipLogs"),
+                  [] { (new TEquiplogsReportFrm(TaFrm::MainWindow()))->Show(); });
     // The card on its own shows the equipment with the largest id.
     main.Register(QStringLiteral("EditAsset"), [] {
         auto *card = new TAssetEditFrm(TaFrm::MainWindow());

@@ -32,13 +32,13 @@ const TCriteriaDesc &AssetLogs::LogCriteria()
 {
     using C = TCriterionDesc;
     static const TCriteriaDesc desc({
-        {S("Id"), S("Id"), C::Equals, {S("Id")}},
+        {S("Id"), QString(), C::Equals, {S("Id")}},
         {S("Actname"), S("行为"), C::Like, {S("Actname")}},
         {S("Details"), S("行为描述"), C::Like, {S("Details")}},
         {S("Handman"), S("操作员"), C::Like, {S("Handman")}},
         {S("ComputName"), S("计算机名称"), C::Like, {S("ComputName")}},
-        {S("ComputIp"), S("客户端IP"), C::Like, {S("ComputIp")}},
-        {S("Logtime1"), S("操作时间"), C::DateFrom, {S("Logtime")}},
+        {S("ComputIp"), S("访问者IP"), C::Like, {S("ComputIp")}},
+        {S("Logtime1"), S("时间"), C::DateFrom, {S("Logtime")}},
         {S("Logtime2"), S("至"), C::DateTo, {S("Logtime")}},
     });
     return desc;
@@ -85,7 +85,7 @@ const TCriteriaDesc &AssetLogs::ReportCriteria()
     using C = TCriterionDesc;
     static const TCriteriaDesc desc({
         {S("FldName"), QString(), C::Is, {S("d.FldName")}},
-        {S("FldLabel"), S("项目名称"), C::Is, {S("d.FldLabel")}},
+        {S("FldLabel"), S("修改项目"), C::Is, {S("d.FldLabel")}},
         {S("OldValue"), S("改前"), C::Contains, {S("d.OldValue")}},
         {S("NewValue"), S("改后"), C::Contains, {S("d.NewValue")}},
         {S("EquipId"), QString(), C::Equals, {S("m.EquipId")}},

@@ -183,6 +183,8 @@ void TRecordListFrm::showEvent(QShowEvent *event)
 TRecordEditFrm *TRecordListFrm::openEditor()
 {
     TRecordEditFrm *editor = CreateEditor();
+    if (!editor)
+        return nullptr; // a list without an editor
     editor->BindList(m_set->DataSet(), m_desc.table->IdColumn());
     // A record deleted in the editor leaves the list's result; the database is not read again.
     connect(editor, &TRecordEditFrm::RecordDeleted, this, [this](int id) {
@@ -196,8 +198,8 @@ TRecordEditFrm *TRecordListFrm::openEditor()
 
 void TRecordListFrm::NewClick()
 {
-    TRecordEditFrm *editor = openEditor();
-    editor->NewClick();
+    if (TRecordEditFrm *editor = openEditor())
+        editor->NewClick();
 }
 
 void TRecordListFrm::OpenClick()
@@ -205,7 +207,8 @@ void TRecordListFrm::OpenClick()
     TDataSet *ds = m_set->DataSet();
     if (!ds->Active() || ds->RecordCount() == 0)
         return;
-    openEditor()->LoadRecord(ds->FieldByName(m_desc.table->IdColumn())->AsInteger());
+    if (TRecordEditFrm *editor = openEditor())
+        editor->LoadRecord(ds->FieldByName(m_desc.table->IdColumn())->AsInteger());
 }
 
 void TRecordListFrm::PrintClick()

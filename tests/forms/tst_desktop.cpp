@@ -394,7 +394,9 @@ void TestDesktop::moduleMenusAreMergedAndLeaveWithTheDesktopBehindModuleWindows(
     // Only the commands whose windows exist.
     QCOMPARE(offered, (QStringList{QStringLiteral("设备分类"), QStringLiteral("设备状态"),
                                    QStringLiteral("设备登记"), QStringLiteral("设备台账"),
-                                   QStringLiteral("设备变更"), QStringLiteral("设备备件")}));
+                                   QStringLiteral("设备变更"), QStringLiteral("设备备件"),
+                                   QStringLiteral("设备与备件"), QStringLiteral("设备附件"),
+                                   QStringLiteral("修改日志")}));
     auto *change = desktop->findChild<QMenu *>(QStringLiteral("mnuChange1"));
     QStringList changes;
     for (QAction *a : change->actions())
