@@ -50,6 +50,7 @@ void offerTexts(TRecordListFrm &list, const QString &field, const QStringList &t
     combo->setObjectName(QStringLiteral("cbx") + field);
     combo->setEditable(true);
     combo->SetItems(QStringList{QString()} + texts);
+    combo->setMinimumWidth(140);
     if (QLayout *layout = edit->parentWidget()->layout())
         delete layout->replaceWidget(edit, combo);
     TFieldLink::Bind(combo, list.Where()->FieldByName(field));
