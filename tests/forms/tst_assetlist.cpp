@@ -10,10 +10,12 @@
 #include "TestDb.h"
 #include "TestOperator.h"
 #include "dzDBGrids.h"
+#include "equipment/AssetFindFrm.h"
 #include "equipment/AssetFra.h"
 #include "equipment/AssetListFrm.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -93,6 +95,7 @@ private Q_SLOTS:
     void statusAndDossierFollowTheRow();
     void keywordNarrowsInMemoryAndDeleteDropsTheRow();
     void remindersShowOnlyGroupsWithEquipment();
+    void findDialogStartsEmptyAndWritesWhatItShows();
 };
 
 void TestAssetList::treesChooseTheSubtreeUnderTheRestriction()
@@ -178,6 +181,32 @@ void TestAssetList::remindersShowOnlyGroupsWithEquipment()
     overdue = {4};
     list.BuildReminders();
     QCOMPARE(itemTexts(list.ReminderTree1).last(), QStringLiteral("出租超期未还(1)"));
+}
+
+void TestAssetList::findDialogStartsEmptyAndWritesWhatItShows()
+{
+    TScriptedPromptsGuard prompts;
+    TAssetListFrm list;
+    TAssetWhere *where = list.Assets()->Where();
+    where->Set(QStringLiteral("Code"), QStringLiteral("A-"));
+    where->AssetIds = {1, 2, 3};
+    bool openedEmpty = false;
+    prompts->onDialog<TAssetFindFrm>([&](TAssetFindFrm &dialog) -> int {
+        // It opens empty, whatever the criteria hold.
+        openedEmpty = dialog.edtCode1->text().isEmpty();
+        dialog.edtEqiName1->setText(QStringLiteral(" 设备 "));
+        dialog.edtKeyword1->setText(QStringLiteral("B-"));
+        dialog.OkBtn1->click();
+        return dialog.result();
+    });
+    QVERIFY(list.FindClick());
+    QVERIFY(openedEmpty);
+    // The code it showed empty is cleared; the reminder's equipment stay.
+    QVERIFY(where->FieldByName(QStringLiteral("Code"))->IsNull());
+    QCOMPARE(where->FieldByName(QStringLiteral("EqiName"))->AsString(), QStringLiteral("设备"));
+    QCOMPARE(where->AssetIds, (QList<int>{1, 2, 3}));
+    QCOMPARE(rows(list), 1);
+    QCOMPARE(list.Assets()->AsData().Id, 3);
 }
 
 QTEST_MAIN(TestAssetList)

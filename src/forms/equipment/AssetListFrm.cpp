@@ -11,6 +11,7 @@
 #include "Workflow.h"
 #include "dzDBGrids.h"
 #include "equipment/AssetEditFrm.h"
+#include "equipment/AssetFindFrm.h"
 #include "equipment/AssetFra.h"
 #include "equipment/TreeFrm.h"
 
@@ -80,6 +81,7 @@ TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAss
     actOpen1 = action(QStringLiteral("打开"), "actOpen1", [this] { OpenClick(); });
     actDelete1 = action(QStringLiteral("删除"), "actDelete1", [this] { DeleteClick(); });
     actRefresh1 = action(QStringLiteral("刷新"), "actRefresh1", [this] { Refresh(); });
+    actFind1 = action(QStringLiteral("查找"), "actFind1", [this] { FindClick(); });
     ToolBar1->addSeparator();
     actPrint1 = action(QStringLiteral("打印"), "actPrint1", [this] {
         PrintWithDataSets({m_set->DataSet()}, ListReportGroup, TReportKind::List, windowTitle());
@@ -137,6 +139,9 @@ TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAss
     edtKeyword1->setObjectName(QStringLiteral("edtKeyword1"));
     edtKeyword1->setClearButtonEnabled(true);
     edtKeyword1->setMaximumWidth(240);
+    auto *btnFind2 = button(QStringLiteral("..."), "btnFind2");
+    btnFind2->setFixedWidth(28);
+    connect(btnFind2, &QPushButton::clicked, actFind1, &QAction::trigger);
     auto *btnAdd2 = button(QStringLiteral("添加"), "btnAdd2");
     auto *btnOpen2 = button(QStringLiteral("打开"), "btnOpen2");
     auto *btnDelete2 = button(QStringLiteral("删除"), "btnDelete2");
@@ -148,6 +153,7 @@ TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAss
     findRow->setContentsMargins(2, 2, 2, 2);
     findRow->addWidget(new QLabel(QStringLiteral("关键字")));
     findRow->addWidget(edtKeyword1);
+    findRow->addWidget(btnFind2);
     findRow->addStretch();
     for (QPushButton *b : {btnAdd2, btnOpen2, btnDelete2})
         findRow->addWidget(b);
@@ -369,6 +375,15 @@ void TAssetListFrm::DeleteClick()
     // The row leaves the list; nothing is read again.
     if (TAsset::Delete(id))
         m_set->RemoveRow(id);
+}
+
+bool TAssetListFrm::FindClick()
+{
+    TAssetFindFrm dialog(m_set->Where(), this);
+    if (Prompts().Run(dialog) != QDialog::Accepted)
+        return false;
+    Reopen();
+    return true;
 }
 
 void TAssetListFrm::EditCatalog()

@@ -51,6 +51,8 @@ public:
     void AddClick();
     void OpenClick();
     void DeleteClick();
+    // "查找": the find dialog on this list's criteria; reopens on OK.
+    bool FindClick();
     void EditCatalog();
     void EditDepartments();
 
@@ -59,7 +61,7 @@ public:
     QString StatusText(int panel) const;
 
     QToolBar *ToolBar1;
-    QAction *actNav1, *actAdd1, *actOpen1, *actDelete1, *actRefresh1, *actPrint1, *actDetail1,
+    QAction *actNav1, *actAdd1, *actOpen1, *actDelete1, *actRefresh1, *actFind1, *actPrint1, *actDetail1,
         *actExit1;
     QTabWidget *NavTabs1; // 分类 / 部门 / 其他
     QTreeWidget *CataTree1, *DeptTree1, *ReminderTree1;
