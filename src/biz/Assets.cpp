@@ -16,7 +16,7 @@ TFieldDesc text(const QString &column, const QString &label, int size)
     return Fld(column, label, TFieldType::String, size);
 }
 
-const QString From = QStringLiteral(
+const QString FromText = QStringLiteral(
     "(((equipments e left join equicatas k on e.CataId=k.Id) left join department d on "
     "e.UseDeptId=d.Id) left join equistatus a on e.StatusId=a.Id)");
 
@@ -76,6 +76,11 @@ QVariant nullWhenEmpty(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 } // namespace
+
+const QString &Assets::From()
+{
+    return FromText;
+}
 
 const TTableDesc &Assets::Table()
 {
@@ -391,7 +396,7 @@ QString TAssetSet::Statement(TDBParameters &params) const
     m_where->Apply(builder);
     params = builder.Params();
     return QStringLiteral("select %1 from %2%3 order by e.Id")
-        .arg(maskedTable(m_right).SelectList(), From, builder.Where());
+        .arg(maskedTable(m_right).SelectList(), Assets::From(), builder.Where());
 }
 
 int TAssetSet::Query()
@@ -415,7 +420,7 @@ bool TAssetSet::Read(int id, TAssetData &data) const
     builder.Equals(S("e.Id"), id);
     const TRecord r = TRecord::Read(Assets::Table(),
                                     QStringLiteral("select %1 from %2%3")
-                                        .arg(Assets::Table().SelectList(), From, builder.Where()),
+                                        .arg(Assets::Table().SelectList(), Assets::From(), builder.Where()),
                                     builder.Params());
     if (!r.Has(S("Id")))
         return false;
@@ -458,7 +463,7 @@ QString TAssetSet::IdStatement(TDBParameters &params) const
     AddCodeRightConditions(builder, m_right);
     m_where->Apply(builder);
     params = builder.Params();
-    return QStringLiteral("select e.Id from %1%2").arg(From, builder.Where());
+    return QStringLiteral("select e.Id from %1%2").arg(Assets::From(), builder.Where());
 }
 
 bool TAssetSet::Prior(int &id)

@@ -17,6 +17,8 @@ class TDatabase;
 
 namespace Assets {
 const TTableDesc &Table();
+// The equipments with their catalog node, department and state joined (aliases e, k, d, a).
+const QString &From();
 const TCriteriaDesc &Criteria();
 
 // The ids of the equipments table in order for first (0) / prior (1) / next (2) / last (3), from

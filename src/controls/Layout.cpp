@@ -335,6 +335,19 @@ QPushButton *pushButton(const QString &caption, const char *objectName)
     return button;
 }
 
+QPushButton *ellipsisButton(const char *objectName)
+{
+    QPushButton *button = pushButton(QStringLiteral("..."), objectName);
+    button->setFixedWidth(28);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QWidget *withButton(QWidget *edit, QPushButton *button)
+{
+    return Row{edit, button}.margins(0).spacing(2).emerge();
+}
+
 LayoutItem name(const QString &objectName)
 {
     LayoutItem item = marker(LayoutItem::Kind::Setter);

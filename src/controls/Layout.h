@@ -166,6 +166,9 @@ LayoutItem title(const QString &text);
 LayoutItem name(const QString &objectName);
 // A push button with its caption and object name ("AddBtn1").
 QPushButton *pushButton(const QString &caption, const char *objectName);
+// The narrow "..." button of a picker beside its edit, and the two as one cell of a form.
+QPushButton *ellipsisButton(const char *objectName);
+QWidget *withButton(QWidget *edit, QPushButton *button);
 
 // The field's display label and the shared control for its type, bound to the field:
 // text -> TdzEdit (etFree, length limited to the size), memo -> TdzMemo, integer -> TdzEdit

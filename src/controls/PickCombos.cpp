@@ -1,4 +1,6 @@
 #include "PickCombos.h"
+
+#include "KeyValue.h"
 #include "dzLib.h"
 
 #include "Options.h"
@@ -76,4 +78,10 @@ bool EditPickList(TdzComboBox *combo, int listNo, QWidget *parent)
     FillPickList(combo, listNo);
     combo->SetText(text);
     return true;
+}
+
+void FillKeyValueList(TdzComboBox *combo, int key)
+{
+    combo->setEditable(true);
+    combo->SetItems(TKeyValue2::ReadStrDefault(key, QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
 }

@@ -23,6 +23,10 @@ void FillOutProgress(TdzComboBox *combo);
 // 1 "低于下限", 2 "低于下限(含在途)", 3 "所有在途申购", 0 "不限"
 void FillStockWarning(TdzComboBox *combo);
 
+// The items of a key-value entry, one per line (fund sources 101, acceptance 102, operators 114,
+// ABC classes 122); the box is editable, so text outside the list can be typed.
+void FillKeyValueList(TdzComboBox *combo, int key);
+
 // The shared pick lists kept by the settings.
 enum TPickListNo { plShift = 900, plMonitor = 901, plSuccessor = 902 };
 // The items of a pick list (texts, no codes); empty until the settings provide the store.

@@ -7,6 +7,7 @@
 #include "Globals.h"
 #include "KeyValue.h"
 #include "Layout.h"
+#include "PickCombos.h"
 #include "Prompts.h"
 #include "RefListSet.h"
 #include "DataLink.h"
@@ -33,27 +34,6 @@ constexpr int ChkAcptKey = 102;
 constexpr int FunctionaryKey = 114;
 constexpr int AbcKindKey = 122;
 
-QPushButton *ellipsis(const char *objectName)
-{
-    auto *b = new QPushButton(QStringLiteral("..."));
-    b->setObjectName(QLatin1String(objectName));
-    b->setFixedWidth(28);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-// An edit with its "..." button, as one cell of the form.
-QWidget *withButton(QWidget *edit, QPushButton *button)
-{
-    return Layouting::Row{edit, button}.margins(0).spacing(2).emerge();
-}
-
-void fillFromKey(TdzComboBox *combo, int key)
-{
-    combo->setEditable(true);
-    combo->SetItems(TKeyValue2::ReadStrDefault(key, QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
-}
-
 // A fact the operator may not see: stars for every character, read-only, its caption greyed.
 void conceal(QLineEdit *edit)
 {
@@ -70,9 +50,7 @@ const TWorkflowDesc &Assets::CardWorkflow()
         TWorkflowDesc d = Bizlay::Describe(QStringLiteral("TAsset"));
         d.name = QStringLiteral("设备登记");
         d.table = &Assets::Table();
-        d.from = QStringLiteral(
-            "(((equipments e left join equicatas k on e.CataId=k.Id) left join department d on "
-            "e.UseDeptId=d.Id) left join equistatus a on e.StatusId=a.Id)");
+        d.from = Assets::From();
         return d;
     }();
     return desc;
@@ -127,7 +105,7 @@ TAssetEditFrm::TAssetEditFrm(QWidget *parent) : TRecordEditFrm(Assets::CardWorkf
                                          std::tuple{cbxFunctionary1, FunctionaryKey, "Functionary"},
                                          std::tuple{cbxAbcKind1, AbcKindKey, "AbcKind"},
                                          std::tuple{cbxFundSource1, FundSourceKey, "FundSource"}}) {
-        fillFromKey(c, key);
+        FillKeyValueList(c, key);
         bind(c, f(column));
     }
     auto shown = [&](const char *objectName, const char *column) {
@@ -149,11 +127,11 @@ TAssetEditFrm::TAssetEditFrm(QWidget *parent) : TRecordEditFrm(Assets::CardWorkf
     memRemark1->setFixedHeight(memRemark1->fontMetrics().height() * 3 + 10);
     bind(memRemark1, f("Remark"));
 
-    btnCode1 = ellipsis("btnCode1");
-    btnStatus1 = ellipsis("btnStatus1");
-    btnUseDept1 = ellipsis("btnUseDept1");
-    btnCata1 = ellipsis("btnCata1");
-    btnKinds1 = ellipsis("btnKinds1");
+    btnCode1 = Layouting::ellipsisButton("btnCode1");
+    btnStatus1 = Layouting::ellipsisButton("btnStatus1");
+    btnUseDept1 = Layouting::ellipsisButton("btnUseDept1");
+    btnCata1 = Layouting::ellipsisButton("btnCata1");
+    btnKinds1 = Layouting::ellipsisButton("btnKinds1");
     connect(btnCode1, &QPushButton::clicked, this, &TAssetEditFrm::PickCode);
     connect(btnStatus1, &QPushButton::clicked, this, &TAssetEditFrm::EditStates);
     connect(btnUseDept1, &QPushButton::clicked, this, &TAssetEditFrm::PickDepartment);

@@ -1,7 +1,7 @@
 #include "AssetFindFrm.h"
 
 #include "ClassTrees.h"
-#include "KeyValue.h"
+#include "PickCombos.h"
 #include "Layout.h"
 #include "dzComboBox.h"
 #include "dzDateTimePicker.h"
@@ -25,8 +25,7 @@ TdzComboBox *keyList(const char *objectName, int key)
 {
     auto *c = new TdzComboBox;
     c->setObjectName(QLatin1String(objectName));
-    c->setEditable(true);
-    c->SetItems(TKeyValue2::ReadStrDefault(key, QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    FillKeyValueList(c, key);
     return c;
 }
 
@@ -42,11 +41,9 @@ TdzDateTimePicker *datePicker(const char *objectName)
 // A read-only edit with its "..." picker.
 QWidget *picked(QLineEdit *edit, QObject *receiver, std::function<void()> pick)
 {
-    auto *b = new QPushButton(QStringLiteral("..."));
-    b->setFixedWidth(28);
-    b->setFocusPolicy(Qt::NoFocus);
+    QPushButton *b = Layouting::ellipsisButton("btnPick1");
     QObject::connect(b, &QPushButton::clicked, receiver, [pick = std::move(pick)] { pick(); });
-    return Layouting::Row{edit, b}.margins(0).spacing(2).emerge();
+    return Layouting::withButton(edit, b);
 }
 
 QVariant textOrNull(const QString &text)
