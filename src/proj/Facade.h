@@ -108,6 +108,13 @@ public:
     std::function<int(QWidget *parent)> PickPart;
     std::function<int(QWidget *parent)> PickDepartment;
 
+    // The import wizard over a workbook for the equipment register ("从Excel导入..." of the
+    // equipment list, right 121) and for the parts (the parts list's, right 151): true when rows
+    // were imported, so the caller refreshes its list. A list offers the command only while its
+    // slot is filled.
+    std::function<bool(QWidget *parent)> ImportAssets;
+    std::function<bool(QWidget *parent)> ImportParts;
+
 private:
     QPointer<QMdiArea> m_workspace;
     QHash<QString, TOpener> m_openers;
