@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QStatusBar>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -50,6 +52,62 @@ void openResourceFile(const QString &name)
     OpenUrl(QUrl::fromLocalFile(path));
 }
 
+// The menu commands' icons: a name of the freedesktop icon naming scheme where one fits the
+// command, and our own picture (resources/menu/) where none does or the desktop's theme lacks it.
+struct TCommandIcon
+{
+    const char *objectName;
+    const char *themeName;
+    const char *own;
+};
+constexpr TCommandIcon commandIcons[] = {
+    {"miCompany1", nullptr, "company"},
+    {"N38", "system-users", nullptr},
+    {"N36", nullptr, "coderights"},
+    {"N1111", "document-open-recent", nullptr},
+    {"N8", nullptr, "labels"},
+    {"N1", nullptr, "picklists"},
+    {"N4", "preferences-system", nullptr},
+    {"N50", nullptr, "departments"},
+    {"N39", nullptr, "cleardata"},
+    {"N5", nullptr, "upgrade"},
+    {"N35", nullptr, "backup"},
+    {"N40", "system-switch-user", nullptr},
+    {"N9", "dialog-password", nullptr},
+    {"N6", "user-desktop", nullptr},
+    {"N41", "application-exit", nullptr},
+    {"SQL1", nullptr, "sqltool"},
+    {"N16", "accessories-text-editor", nullptr},
+    {"N17", "accessories-calculator", nullptr},
+    {"N19", nullptr, "toolbox"},
+    {"N2", "folder-documents", nullptr},
+    {"N11", "help-contents", nullptr},
+    {"miTip1", "dialog-information", nullptr},
+    {"N22", "help-faq", nullptr},
+    {"N44", "text-x-generic", nullptr},
+    {"N45", nullptr, "whatsnew"},
+    {"N26", nullptr, "feedback"},
+    {"N24", "web-browser", nullptr},
+    {"N25", "mail-send", nullptr},
+    {"N30", "help-about", nullptr},
+};
+
+QIcon themeIcon(const QString &name)
+{
+    // Without a desktop session (no platform theme) Qt looks in hicolor alone: Adwaita, which
+    // Debian's desktops carry, stands in then. Many of its icons exist only in the symbolic form.
+    static const bool themed = [] {
+        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    Q_UNUSED(themed);
+    QIcon icon = QIcon::fromTheme(name);
+    if (icon.isNull())
+        icon = QIcon::fromTheme(name + QStringLiteral("-symbolic"));
+    return icon;
+}
+
 QList<QMenu *> moduleMenusOf(QWidget *child)
 {
     QList<QMenu *> menus;
@@ -75,6 +133,17 @@ TmainFrm::TmainFrm(QWidget *parent)
     MDIClient->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(MDIClient);
     createMenus();
+    m_operatorLabel = new QLabel(this);
+    m_operatorLabel->setObjectName(QStringLiteral("lblOperator"));
+    m_databaseLabel = new QLabel(this);
+    m_databaseLabel->setObjectName(QStringLiteral("lblDatabase"));
+    m_engineLabel = new QLabel(this);
+    m_engineLabel->setObjectName(QStringLiteral("lblEngine"));
+    for (QLabel *label : {m_operatorLabel, m_databaseLabel, m_engineLabel}) {
+        label->setContentsMargins(6, 0, 6, 0);
+        statusBar()->addPermanentWidget(label);
+    }
+    UpdateStatusBar();
     connect(MDIClient, &QMdiArea::subWindowActivated, this, [this] { MergeChildMenus(); });
 
     if (TMain *main = TMain::Instance())
@@ -186,6 +255,9 @@ void TmainFrm::createMenus()
         else
             addCommand(menu, c.objectName, caption, frameCommands.value(QLatin1String(c.objectName)));
     }
+    for (const TCommandIcon &icon : commandIcons)
+        if (QAction *action = findChild<QAction *>(QLatin1String(icon.objectName)))
+            action->setIcon(CommandIcon(action->objectName()));
     // The members the rest of the frame and the tests use.
     const QList<std::pair<QAction **, const char *>> members{
         {&miCompany1, "miCompany1"}, {&N38, "N38"}, {&N36, "N36"},   {&N1111, "N1111"},
@@ -268,11 +340,56 @@ void TmainFrm::startDesktopProgram(const QStringList &command, const QString &wh
         ShowInfo(QStringLiteral("%1程序无法启动: %2").arg(what, command.first()));
 }
 
+QIcon TmainFrm::CommandIcon(const QString &objectName)
+{
+    for (const TCommandIcon &icon : commandIcons) {
+        if (objectName != QLatin1String(icon.objectName))
+            continue;
+        QIcon found;
+        if (icon.themeName)
+            found = themeIcon(QLatin1String(icon.themeName));
+        if (found.isNull() && icon.own)
+            found = QIcon(Paths::Resource(QStringLiteral("menu/%1.svg").arg(QLatin1String(icon.own))));
+        return found;
+    }
+    return QIcon();
+}
+
+QString TmainFrm::DatabaseCaption(const QString &connectionString)
+{
+    const TConnectionParams params = TConnectionParams::Parse(connectionString);
+    if (params.provider == QLatin1String("QSQLITE"))
+        return QFileInfo(params.dataSource).fileName();
+    QString host = params.dataSource.isEmpty() ? QStringLiteral("localhost") : params.dataSource;
+    if (params.port != 5432)
+        host += QLatin1Char(':') + QString::number(params.port);
+    return host + QLatin1Char('/') + params.database;
+}
+
+void TmainFrm::UpdateStatusBar()
+{
+    const TDatabase &db = TDatabase::Instance();
+    const TOperator &op = CurrentOperator();
+    QString who = op.LoginId;
+    if (!op.Name.isEmpty() && op.Name != op.LoginId)
+        who += QStringLiteral(" (%1)").arg(op.Name);
+    m_operatorLabel->setText(who.isEmpty() ? QString() : QStringLiteral("操作员: %1").arg(who));
+    const bool open = db.Connected();
+    m_databaseLabel->setText(open ? QStringLiteral("数据库: %1").arg(DatabaseCaption(db.ConnectionString()))
+                                  : QString());
+    m_engineLabel->setText(!open ? QString()
+                           : db.IsSQLite() ? QStringLiteral("SQLite 单机数据库")
+                                           : QStringLiteral("PostgreSQL 网络数据库"));
+    for (QLabel *label : {m_operatorLabel, m_databaseLabel, m_engineLabel})
+        label->setVisible(!label->text().isEmpty());
+}
+
 bool TmainFrm::LoginStep()
 {
     TMain *main = TMain::Instance();
     if (main && !main->Login(this))
         return false;
+    UpdateStatusBar();
     CloseChildren();
     const bool equipmentList = main && main->StartWindowSetting && main->StartWindowSetting() != 0;
     openBaseChild(equipmentList);

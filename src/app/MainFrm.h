@@ -10,11 +10,13 @@
 // A system command whose window comes from a module shows only while the facade has that
 // module's opener registered, so no menu item is ever offered without a window behind it.
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
 
 class QAction;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -51,6 +53,15 @@ public:
     static QStringList CalculatorCommand();
 
     QWidget *Desktop() const { return m_desktop; }
+
+    // The status bar: who is logged in, which database is open and on which engine. Refreshed
+    // after every login; the connection string itself is never shown.
+    void UpdateStatusBar();
+    // The database as the status bar names it: the SQLite file's name, or host/database.
+    static QString DatabaseCaption(const QString &connectionString);
+    // The icon of a menu command, by its object name: the desktop theme's icon where one fits,
+    // else our own; a null icon for a command that has none.
+    static QIcon CommandIcon(const QString &objectName);
 
     QMdiArea *MDIClient = nullptr;
 
@@ -113,6 +124,9 @@ private:
     void startDesktopProgram(const QStringList &command, const QString &what);
 
     QPointer<QWidget> m_desktop;
+    QLabel *m_operatorLabel = nullptr;
+    QLabel *m_databaseLabel = nullptr;
+    QLabel *m_engineLabel = nullptr;
     QList<QPair<QAction *, QString>> m_moduleCommands;
     QList<QPointer<QMenu>> m_merged;
     bool m_shown = false;

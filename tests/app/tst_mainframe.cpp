@@ -2,6 +2,7 @@
 // rights, the commands shown only with their windows, the desktop programs, and the re-login.
 
 #include "Application.h"
+#include "Database.h"
 #include "Errors.h"
 #include "Facade.h"
 #include "MainFrm.h"
@@ -15,6 +16,7 @@
 #include "system/LoginFrm.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -382,6 +384,74 @@ private Q_SLOTS:
         QCOMPARE(VisibleMenuTitles(frame), menusBefore);
         QCOMPARE(prompts->shown.size(), 0);
         QCOMPARE(prompts->ranDialogs.size(), 2);
+    }
+
+    void statusBarNamesTheOperatorAndTheDatabaseButNoSecret()
+    {
+        PD_REQUIRE_ENGINE();
+        TTestDatabase db;
+        QVERIFY(db.ok());
+        TMain main;
+        RegisterModules(main);
+        TmainFrm frame;
+        frame.show();
+        auto cleanup = qScopeGuard([] { dzProj::CurrentOperator().Clear(); });
+        auto *operatorLabel = frame.findChild<QLabel *>(QStringLiteral("lblOperator"));
+        auto *databaseLabel = frame.findChild<QLabel *>(QStringLiteral("lblDatabase"));
+        auto *engineLabel = frame.findChild<QLabel *>(QStringLiteral("lblEngine"));
+        QVERIFY(operatorLabel && databaseLabel && engineLabel);
+        QVERIFY(operatorLabel->isHidden());
+
+        TScriptedPromptsGuard prompts;
+        prompts->onDialog<TLoginFrm>([](TLoginFrm &dialog) {
+            dialog.cbbUserId1->SetText(QStringLiteral("sa"));
+            dialog.OkButton()->click();
+            return dialog.result();
+        });
+        frame.N40->trigger();
+        QVERIFY(operatorLabel->text().startsWith(QStringLiteral("操作员: sa")));
+        const QString connection = TDatabase::Instance().ConnectionString();
+        QCOMPARE(databaseLabel->text(),
+                 QStringLiteral("数据库: ") + TmainFrm::DatabaseCaption(connection));
+        QCOMPARE(engineLabel->text(), TDatabase::Instance().IsSQLite()
+                                          ? QStringLiteral("SQLite 单机数据库")
+                                          : QStringLiteral("PostgreSQL 网络数据库"));
+        const QString password = TConnectionParams::Parse(connection).password;
+        if (!password.isEmpty())
+            QVERIFY(!databaseLabel->text().contains(password));
+    }
+
+    void databaseCaptionShowsFileOrHostAndDatabase_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("sqlite") << QStringLiteral("Provider=QSQLITE;Data Source=/home/u/plant/demo.db")
+                                << QStringLiteral("demo.db");
+        QTest::newRow("server") << QStringLiteral("Provider=QPSQL;Data Source=db1;Port=5432;Initial "
+                                                  "Catalog=plant;User ID=u;Password=secret")
+                                << QStringLiteral("db1/plant");
+        QTest::newRow("other port") << QStringLiteral("Provider=QPSQL;Data Source=10.0.0.5;Port=6543;"
+                                                      "Initial Catalog=plant;Password=\"a;b\"")
+                                    << QStringLiteral("10.0.0.5:6543/plant");
+    }
+
+    void databaseCaptionShowsFileOrHostAndDatabase()
+    {
+        QFETCH(QString, connection);
+        QFETCH(QString, caption);
+        QCOMPARE(TmainFrm::DatabaseCaption(connection), caption);
+    }
+
+    void everySystemCommandHasAnIcon()
+    {
+        TMain main;
+        TmainFrm frame;
+        QStringList bare;
+        for (QMenu *menu : {frame.miFile1, frame.miTools1, frame.miDocs1, frame.miHelp1})
+            for (QAction *action : menu->actions())
+                if (!action->isSeparator() && action->icon().isNull())
+                    bare << action->text();
+        QVERIFY2(bare.isEmpty(), qPrintable(bare.join(QLatin1Char(','))));
     }
 
     void eachCommandRightIsCheckedOnceWithTheRealOpeners()
