@@ -10,7 +10,10 @@ function(pd_library name)
     target_include_directories(pd_${name} PUBLIC ${dir})
     target_link_libraries(pd_${name} PUBLIC ${ARGN})
     if(name STREQUAL "lib")
-        target_precompile_headers(pd_lib PRIVATE ${CMAKE_SOURCE_DIR}/src/pch.h)
+        # Named through the include path rather than by its absolute path, so the precompiled
+        # header and every object built with it do not depend on where the tree is checked out.
+        target_include_directories(pd_lib PRIVATE ${CMAKE_SOURCE_DIR}/src)
+        target_precompile_headers(pd_lib PRIVATE <pch.h>)
     else()
         target_precompile_headers(pd_${name} REUSE_FROM pd_lib)
     endif()
