@@ -10,8 +10,8 @@ install(TARGETS plantdesk plantdesk-admin RUNTIME DESTINATION ${CMAKE_INSTALL_BI
 install(DIRECTORY resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/plantdesk)
 install(FILES packaging/${PLANTDESK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${PLANTDESK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES packaging/icons/${PLANTDESK_APP_ID}.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES resources/plantdesk.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${PLANTDESK_APP_ID}.svg)
 foreach(size 16 22 24 32 48 64 128 256)
     install(FILES packaging/icons/${size}x${size}/${PLANTDESK_APP_ID}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

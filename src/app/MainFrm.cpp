@@ -12,6 +12,7 @@
 #include "dzProj.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QStatusBar>
@@ -54,42 +55,45 @@ void openResourceFile(const QString &name)
 
 // The menu commands' icons: a name of the freedesktop icon naming scheme where one fits the
 // command, and our own picture (resources/menu/) where none does or the desktop's theme lacks it.
+// A desktop without the theme's icon (or without any icon theme) gets the style's standard
+// picture where one fits, else ours.
 struct TCommandIcon
 {
     const char *objectName;
     const char *themeName;
     const char *own;
+    QStyle::StandardPixmap standard = QStyle::SP_CustomBase;
 };
 constexpr TCommandIcon commandIcons[] = {
-    {"miCompany1", nullptr, "company"},
-    {"N38", "system-users", nullptr},
-    {"N36", nullptr, "coderights"},
-    {"N1111", "document-open-recent", nullptr},
-    {"N8", nullptr, "labels"},
-    {"N1", nullptr, "picklists"},
-    {"N4", "preferences-system", nullptr},
-    {"N50", nullptr, "departments"},
-    {"N39", nullptr, "cleardata"},
-    {"N5", nullptr, "upgrade"},
-    {"N35", nullptr, "backup"},
-    {"N40", "system-switch-user", nullptr},
-    {"N9", "dialog-password", nullptr},
-    {"N6", "user-desktop", nullptr},
-    {"N41", "application-exit", nullptr},
-    {"SQL1", nullptr, "sqltool"},
-    {"N16", "accessories-text-editor", nullptr},
-    {"N17", "accessories-calculator", nullptr},
-    {"N19", nullptr, "toolbox"},
-    {"N2", "folder-documents", nullptr},
-    {"N11", "help-contents", nullptr},
-    {"miTip1", "dialog-information", nullptr},
-    {"N22", "help-faq", nullptr},
-    {"N44", "text-x-generic", nullptr},
-    {"N45", nullptr, "whatsnew"},
-    {"N26", nullptr, "feedback"},
-    {"N24", "web-browser", nullptr},
-    {"N25", "mail-send", nullptr},
-    {"N30", "help-about", nullptr},
+    {"miCompany1", nullptr, "menu/company"},
+    {"N38", "system-users", "menu/operators"},
+    {"N36", nullptr, "menu/coderights"},
+    {"N1111", "document-open-recent", nullptr, QStyle::SP_FileDialogDetailedView},
+    {"N8", nullptr, "menu/labels"},
+    {"N1", nullptr, "menu/picklists"},
+    {"N4", "preferences-system", "menu/options"},
+    {"N50", nullptr, "menu/departments"},
+    {"N39", nullptr, "menu/cleardata"},
+    {"N5", nullptr, "menu/upgrade"},
+    {"N35", nullptr, "menu/backup"},
+    {"N40", "system-switch-user", nullptr, QStyle::SP_BrowserReload},
+    {"N9", "dialog-password", "menu/password"},
+    {"N6", "user-desktop", nullptr, QStyle::SP_DesktopIcon},
+    {"N41", "application-exit", nullptr, QStyle::SP_DialogCloseButton},
+    {"SQL1", nullptr, "menu/sqltool"},
+    {"N16", "accessories-text-editor", nullptr, QStyle::SP_FileIcon},
+    {"N17", "accessories-calculator", "menu/calculator"},
+    {"N19", nullptr, "menu/toolbox"},
+    {"N2", "folder-documents", nullptr, QStyle::SP_DirIcon},
+    {"N11", "help-contents", nullptr, QStyle::SP_DialogHelpButton},
+    {"miTip1", "dialog-information", nullptr, QStyle::SP_MessageBoxInformation},
+    {"N22", "help-faq", nullptr, QStyle::SP_MessageBoxQuestion},
+    {"N44", "text-x-generic", nullptr, QStyle::SP_FileIcon},
+    {"N45", nullptr, "menu/whatsnew"},
+    {"N26", nullptr, "menu/feedback"},
+    {"N24", "web-browser", "menu/website"},
+    {"N25", "mail-send", "menu/mail"},
+    {"N30", "help-about", "plantdesk"},
 };
 
 QIcon themeIcon(const QString &name)
@@ -125,6 +129,7 @@ TmainFrm::TmainFrm(QWidget *parent)
 {
     setObjectName(QStringLiteral("mainFrm"));
     setWindowTitle(Globals::MainCaption());
+    setWindowIcon(QIcon(Paths::Resource(QStringLiteral("plantdesk.svg"))));
     resize(1024, 700);
 
     MDIClient = new QMdiArea(this);
@@ -349,7 +354,9 @@ QIcon TmainFrm::CommandIcon(const QString &objectName)
         if (icon.themeName)
             found = themeIcon(QLatin1String(icon.themeName));
         if (found.isNull() && icon.own)
-            found = QIcon(Paths::Resource(QStringLiteral("menu/%1.svg").arg(QLatin1String(icon.own))));
+            found = QIcon(Paths::Resource(QStringLiteral("%1.svg").arg(QLatin1String(icon.own))));
+        if (found.isNull() && icon.standard != QStyle::SP_CustomBase)
+            found = QApplication::style()->standardIcon(icon.standard);
         return found;
     }
     return QIcon();
@@ -369,7 +376,7 @@ QString TmainFrm::DatabaseCaption(const QString &connectionString)
 void TmainFrm::UpdateStatusBar()
 {
     const TDatabase &db = TDatabase::Instance();
-    const TOperator &op = CurrentOperator();
+    const dzProj::TOperator &op = dzProj::CurrentOperator();
     QString who = op.LoginId;
     if (!op.Name.isEmpty() && op.Name != op.LoginId)
         who += QStringLiteral(" (%1)").arg(op.Name);

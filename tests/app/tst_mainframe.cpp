@@ -449,7 +449,7 @@ private Q_SLOTS:
         QStringList bare;
         for (QMenu *menu : {frame.miFile1, frame.miTools1, frame.miDocs1, frame.miHelp1})
             for (QAction *action : menu->actions())
-                if (!action->isSeparator() && action->icon().isNull())
+                if (!action->isSeparator() && action->icon().pixmap(16, 16).isNull())
                     bare << action->text();
         QVERIFY2(bare.isEmpty(), qPrintable(bare.join(QLatin1Char(','))));
     }
