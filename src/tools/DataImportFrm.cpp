@@ -133,14 +133,16 @@ TDataImportFrm::TDataImportFrm(TDataImporter &importer, QWidget *parent)
     tblMapping1->horizontalHeader()->setStretchLastSection(true);
     tblMapping1->horizontalHeader()->resizeSection(0, 180);
     tblMapping1->verticalHeader()->hide();
+    tblMapping1->verticalHeader()->setDefaultSectionSize(26);
+    tblMapping1->setMinimumWidth(420);
     tblMapping1->setSelectionMode(QAbstractItemView::NoSelection);
     tblMapping1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pbStage1 = new QProgressBar;
     pbStage1->setObjectName(QStringLiteral("pbStage1"));
     pbStage1->hide();
     QWidget *mappingPage = Row{
-        stretch(1, tblMapping1),
-        Column{
+        stretch(3, tblMapping1),
+        stretch(2, Column{
             Group{
                 title(QStringLiteral("指定对应关系")),
                 Column{wrapped(QStringLiteral("\"目标字段\" 是指本系统中该资料的项目名称(中文);")),
@@ -148,7 +150,7 @@ TDataImportFrm::TDataImportFrm(TDataImporter &importer, QWidget *parent)
                        wrapped(QStringLiteral("请从源字段列表中选择相应的项目来匹配目标字段, "
                                               "但是有些目标字段是必须的(以粗体显示);")),
                        wrapped(QStringLiteral("若没有对应的源字段,则将该源字段设为空白即可."))}},
-            st, pbStage1}}.emerge();
+            st, pbStage1})}.emerge();
 
     // Page 4: the staged rows.
     TCustomDzGrid *staging = nullptr;

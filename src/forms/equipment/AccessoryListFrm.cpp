@@ -98,6 +98,7 @@ TAccessoryListFrm::TAccessoryListFrm(QWidget *parent)
     GridMenuItem(QStringLiteral("删除"), false,
                  [this] { Attempt([this] { return DeleteClick(); }); });
     QueryClick();
+    resize(1000, 600);
 }
 
 TAccessoryListFrm::~TAccessoryListFrm() = default;
