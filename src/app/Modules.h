@@ -4,3 +4,6 @@
 class TMain;
 
 void RegisterModules(TMain &main);
+
+// The data import wizard's facade slots (ModulesImport.cpp).
+void RegisterImport(TMain &main);

@@ -153,10 +153,19 @@ int TAcsCountSet::Open(const TAssetSet &selection)
 {
     TDBParameters params;
     const QString ids = selection.IdStatement(params);
+    return openWhere(S("a.EqiId in (%1)").arg(ids), params);
+}
+
+int TAcsCountSet::OpenAccessories(const QString &idStatement, const TDBParameters &params)
+{
+    return openWhere(S("a.Id in (%1)").arg(idStatement), params);
+}
+
+int TAcsCountSet::openWhere(const QString &condition, const TDBParameters &params)
+{
     m_rows->OpenSqlOrThrow(S("select a.Id, a.EqiId, a.ProductName, a.PartNo, a.Madein, a.S1, a.S2, "
-                             "a.S3, a.F1, a.F2, a.F3 from accessories a where a.EqiId in (%1) "
-                             "order by a.Id")
-                               .arg(ids),
+                             "a.S3, a.F1, a.F2, a.F3 from accessories a where %1 order by a.Id")
+                               .arg(condition),
                            params);
     Regroup(GroupingList().first().column);
     return RecordCount();

@@ -77,6 +77,8 @@ public:
     explicit TAcsCountSet(QObject *parent = nullptr);
     // Reads the accessories of the selection and counts them by the first grouping.
     int Open(const TAssetSet &selection);
+    // The same for the accessories a statement of their ids selects (an accessory list's).
+    int OpenAccessories(const QString &idStatement, const TDBParameters &params);
     // The accessories read, every one of them.
     TDataSet *Rows() const { return m_rows->DataSet(); }
 
@@ -84,6 +86,7 @@ protected:
     TDataSet *SourceRows() const override { return m_rows->DataSet(); }
 
 private:
+    int openWhere(const QString &condition, const TDBParameters &params);
     TQuerySet *m_rows;
 };
 

@@ -3,37 +3,22 @@
 #include "Asset.h"
 #include "Workflow.h"
 
-#include <QHash>
-
 namespace {
 using S = QString;
 
-// Finds ids by name in one table, each name asked once; a name not found gives null.
-class TNameLookup
+// Every name of a table with the smallest id that carries it.
+QHash<QString, int> namesOf(TDatabase &db, const QString &table)
 {
-public:
-    TNameLookup(TDatabase &db, const QString &table)
-        : m_db(db)
-        , m_table(table)
-    {
+    QHash<QString, int> ids;
+    auto q = db.CreateCommand(S("select Id, Name from %1 order by Id").arg(table));
+    q->Exec();
+    while (q->Next()) {
+        const QString name = q->Value(1).toString().trimmed();
+        if (!ids.contains(name))
+            ids.insert(name, int(q->Int(0)));
     }
-    QVariant Id(const QString &name)
-    {
-        if (name.trimmed().isEmpty())
-            return {};
-        auto it = m_ids.find(name);
-        if (it == m_ids.end())
-            it = m_ids.insert(name,
-                              m_db.Scalar(S("select min(Id) from %1 where Name=:Name").arg(m_table),
-                                          {DBParam(S("Name"), name)}));
-        return it->isNull() ? QVariant() : QVariant(it->toInt());
-    }
-
-private:
-    TDatabase &m_db;
-    QString m_table;
-    QHash<QString, QVariant> m_ids;
-};
+    return ids;
+}
 } // namespace
 
 TAssetImporter::TAssetImporter()
@@ -46,6 +31,11 @@ TAssetImporter::TAssetImporter()
 
 TAssetImporter::~TAssetImporter() = default;
 
+TDataSet *TAssetImporter::StagingRows() const
+{
+    return m_staging->DataSet();
+}
+
 QStringList TAssetImporter::ImportColumns()
 {
     return {S("Code"),         S("EqiName"),     S("PartNo"),           S("Manufactory"),
@@ -56,39 +46,64 @@ QStringList TAssetImporter::ImportColumns()
             S("DurableYears"), S("FinanceType"), S("DepreciationYears")};
 }
 
-int TAssetImporter::Commit()
+QStringList TAssetImporter::RequiredColumns() const
 {
-    QList<TRecord> rows;
-    TDataSet *ds = m_staging->DataSet();
-    for (ds->First(); !ds->Eof(); ds->Next())
-        rows << TRecord::FromDataSet(Assets::Table(), *ds);
-    return Commit(rows);
+    return {S("Code"), S("EqiName")};
+}
+
+bool TAssetImporter::CodeStored(TDatabase &db, const QString &code) const
+{
+    return db.Scalar(S("select count(*) from equipments where Code=:Code"),
+                     {DBParam(S("Code"), code)})
+               .toInt() > 0;
 }
 
 int TAssetImporter::Commit(const QList<TRecord> &rows)
 {
-    TBizOperator::Require(AssetRights::Add);
-    TDatabase &db = TDatabase::Instance();
-    TNameLookup catalogs(db, S("equicatas")), departments(db, S("department")),
-        states(db, S("equistatus"));
-    const QString addman = TBizOperator::LoginName();
-    QDateTime now = QDateTime::currentDateTime();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-
-    TAssetSet set;
-    TTransaction tr(db);
+    TAssetImporter importer;
+    TDataSet *ds = importer.StagingRows();
     for (const TRecord &row : rows) {
-        TAssetData data = TAssetData::FromRecord(row);
-        if (!TAsset::CodeAllowed(data.Code))
-            throw EUserError(CodeRefusedMessage());
-        data.Id = 0;
-        data.CataId = catalogs.Id(row.AsString(S("CataName")));
-        data.UseDeptId = departments.Id(row.AsString(S("UseDeptName")));
-        data.Status.Id = states.Id(row.AsString(S("Status"))).toInt();
-        data.Addman = addman;
-        data.AddTime = now;
-        set.Save(data);
+        ds->Append();
+        for (const QString &column : row.Columns())
+            if (TField *f = ds->FindField(column))
+                f->SetValue(row.Value(column));
+        ds->Post();
     }
-    tr.commit();
-    return int(rows.size());
+    return importer.Save();
+}
+
+void TAssetImporter::BeginSave(TDatabase &db)
+{
+    TBizOperator::Require(AssetRights::Add);
+    m_catalogs = namesOf(db, S("equicatas"));
+    m_departments = namesOf(db, S("department"));
+    m_states = namesOf(db, S("equistatus"));
+    m_addman = TBizOperator::LoginName();
+    m_now = QDateTime::currentDateTime();
+    m_now.setTime(QTime(m_now.time().hour(), m_now.time().minute(), m_now.time().second()));
+}
+
+void TAssetImporter::SaveRow(TDatabase &db, TRecord &row)
+{
+    Q_UNUSED(db);
+    TAssetData data = TAssetData::FromRecord(row);
+    if (!TAsset::CodeAllowed(data.Code))
+        throw EUserError(CodeRefusedMessage());
+    // A name given must be one the system has; an empty one leaves the link empty.
+    auto idOf = [&](const QHash<QString, int> &ids, const QString &column) -> QVariant {
+        const QString name = row.AsString(column).trimmed();
+        if (name.isEmpty())
+            return {};
+        const auto it = ids.constFind(name);
+        if (it == ids.cend())
+            throw EUserError(S("%1 \"%2\" 在系统中不存在.").arg(Caption(column), name));
+        return *it;
+    };
+    data.Id = 0;
+    data.CataId = idOf(m_catalogs, S("CataName"));
+    data.UseDeptId = idOf(m_departments, S("UseDeptName"));
+    data.Status.Id = idOf(m_states, S("Status")).toInt();
+    data.Addman = m_addman;
+    data.AddTime = m_now;
+    m_staging->Save(data);
 }

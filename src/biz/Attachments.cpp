@@ -1,5 +1,6 @@
 #include "Attachments.h"
 
+#include "CodeRights.h"
 #include "Errors.h"
 
 #include <QBuffer>
@@ -134,6 +135,12 @@ const TCriteriaDesc &Attachments::AccessoryCriteria()
         {S("PartNo"), S("规格型号"), C::Contains, {S("r.PartNo")}},
         {S("Madein"), S("产地"), C::Contains, {S("r.Madein")}},
         {S("ClassA"), S("分类"), C::Is, {S("r.ClassA")}, 30},
+        // The catalog node and the department are picked: the panel shows the name, the list
+        // takes the code and everything below it.
+        {S("AssetClass"), S("设备分类"), C::Is, {}},
+        {S("AssetCataCode"), QString(), C::StartsWith, {S("c.Code")}},
+        {S("AssetDept"), S("使用部门"), C::Is, {}},
+        {S("AssetDeptCode"), QString(), C::StartsWith, {S("d.Code")}},
         // The range on F1 is applied by the set (a number, not a text test).
         {S("F11"), QString(), C::Is, {}},
         {S("F12"), QString(), C::Is, {}},
@@ -373,14 +380,19 @@ TAccessoriesSet::TAccessoriesSet(QObject *parent)
     : TAttachmentSet(
           Attachments::Accessories(),
           S("accessories r left join equipments e on r.EqiId=e.Id left join equistatus a on "
-            "e.StatusId=a.Id left join department d on e.UseDeptId=d.Id"),
+            "e.StatusId=a.Id left join department d on e.UseDeptId=d.Id left join equicatas c "
+            "on e.CataId=c.Id"),
           S("r.EqiId"), parent)
 {
 }
 
-int TAccessoriesSet::Query(const TAccessoriesWhere &where)
+namespace {
+// The list's conditions: the criteria, the range on F1, and the operator's restriction (only
+// the accessories of equipment the operator may see).
+TWhereBuilder accessoryConditions(const TAccessoriesWhere &where)
 {
     TWhereBuilder builder;
+    AddCodeRightConditions(builder, CurrentCodeRight());
     Attachments::AccessoryCriteria().Apply(where, builder);
     for (const auto &[name, test] : {std::pair{"F11", ">="}, std::pair{"F12", "<="}}) {
         const TField *f = where.FieldByName(QLatin1String(name));
@@ -390,6 +402,31 @@ int TAccessoriesSet::Query(const TAccessoriesWhere &where)
             builder.Add(S("r.F1%1:%2").arg(QLatin1String(test), QLatin1String(name)),
                         {DBParam(QLatin1String(name), value)});
     }
+    return builder;
+}
+} // namespace
+
+QString TAccessoriesSet::IdStatement(const TAccessoriesWhere &where, TDBParameters &params)
+{
+    const TWhereBuilder builder = accessoryConditions(where);
+    params = builder.Params();
+    return S("select r.Id from %1 r left join equipments e on r.EqiId=e.Id left join department "
+             "d on e.UseDeptId=d.Id left join equicatas c on e.CataId=c.Id%2")
+        .arg(S("accessories"), builder.Where());
+}
+
+void TAccessoriesSet::Reread(int id)
+{
+    const TRecord stored =
+        TRecord::Read(m_desc, S("select %1 from %2 where r.Id=:Id").arg(m_desc.SelectList(), From()),
+                      {DBParam(S("Id"), id)});
+    if (stored.Has(S("Id")))
+        Put(stored);
+}
+
+int TAccessoriesSet::Query(const TAccessoriesWhere &where)
+{
+    const TWhereBuilder builder = accessoryConditions(where);
     return OpenSql(
         S("select %1 from %2%3 order by r.Id").arg(m_desc.SelectList(), From(), builder.Where()),
         builder.Params());

@@ -145,8 +145,12 @@ class TAccessoriesSet : public TAttachmentSet
     Q_OBJECT
 public:
     explicit TAccessoriesSet(QObject *parent = nullptr);
-    // The accessories the criteria select, in id order.
+    // The accessories the criteria select (of the equipment the operator may see), in id order.
     int Query(const TAccessoriesWhere &where);
+    // A statement of the ids of those accessories, for the statistics over the list.
+    static QString IdStatement(const TAccessoriesWhere &where, TDBParameters &params);
+    // The stored accessory with its equipment's columns put into the list.
+    void Reread(int id);
 };
 
 class TEqiEventSet : public TAttachmentSet

@@ -9,7 +9,7 @@
 namespace {
 using S = QString;
 
-const QString From = QStringLiteral(
+const QString PartsFrom = QStringLiteral(
     "((parts p left join partstock t on p.Id=t.PartId) left join partscata c on c.Id=p.CataId)");
 
 TFieldDesc text(const QString &column, const QString &label, int size = 50)
@@ -41,6 +41,11 @@ TFieldDesc stock(const QString &column, const QString &label, const QString &exp
 const QString UsedMonth =
     QStringLiteral("case when p.LifeMonth<>0 then t.FixedQty*1.0/p.LifeMonth end");
 } // namespace
+
+QString Parts::From()
+{
+    return PartsFrom;
+}
 
 QList<QPair<int, QString>> Parts::StockFlagChoices()
 {
@@ -140,7 +145,7 @@ const TWorkflowDesc &Parts::Workflow()
         TWorkflowDesc d;
         d.name = S("备件登记");
         d.table = &Table();
-        d.from = From;
+        d.from = PartsFrom;
         d.kind = TRecordKind::Record;
         d.createRight = NewRight;
         d.saveRight = EditRight;
@@ -244,7 +249,7 @@ int TPartSet::Query(const TPartWhere &where)
         if (const QString c = stockCondition(flag->AsInteger()); !c.isEmpty())
             builder.Add(c);
     return OpenSql(S("select %1 from %2%3 order by p.Id")
-                       .arg(Parts::Table().SelectList(), From, builder.Where()),
+                       .arg(Parts::Table().SelectList(), PartsFrom, builder.Where()),
                    builder.Params());
 }
 
@@ -253,7 +258,7 @@ int TPartSet::QueryAll(int stockFlag)
     const QString c = stockCondition(stockFlag);
     return OpenSql(
         S("select %1 from %2%3 order by p.Id")
-            .arg(Parts::Table().SelectList(), From, c.isEmpty() ? QString() : S(" where ") + c));
+            .arg(Parts::Table().SelectList(), PartsFrom, c.isEmpty() ? QString() : S(" where ") + c));
 }
 
 TRecord TPartSet::LoadOne(int id)

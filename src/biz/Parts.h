@@ -29,6 +29,8 @@ enum TStockFlag { AnyStock = 0, BelowLimit = 1, BelowLimitWithOrders = 2, OnOrde
 QList<QPair<int, QString>> StockFlagChoices();
 
 const TTableDesc &Table();
+// What the list reads: the parts with their stock summary and category.
+QString From();
 const TCriteriaDesc &Criteria();
 const TWorkflowDesc &Workflow();
 const TTreeDesc &CataTree();

@@ -2,6 +2,7 @@
 
 #include "AssetCounts.h"
 #include "Assets.h"
+#include "Attachments.h"
 #include "dzDBGrids.h"
 
 // The count set as the statistics window reads it.
@@ -47,6 +48,17 @@ TAcsStatFrm *TAcsStatFrm::Execute(const TAssetSet &selection, QWidget *parent)
 {
     auto *frm = new TAcsStatFrm(parent);
     frm->Open(selection);
+    frm->Show();
+    return frm;
+}
+
+TAcsStatFrm *TAcsStatFrm::Execute(const TAccessoriesWhere &accessories, QWidget *parent)
+{
+    auto *frm = new TAcsStatFrm(parent);
+    TDBParameters params;
+    const QString ids = TAccessoriesSet::IdStatement(accessories, params);
+    frm->m_counts->OpenAccessories(ids, params);
+    frm->SetSourceSet(frm->m_source.get());
     frm->Show();
     return frm;
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class TAccessoriesWhere;
 class TAcsCountSet;
 class TAssetSet;
 
@@ -26,6 +27,8 @@ public:
     void Open(const TAssetSet &selection);
     // A new window over the selection, shown in the workspace.
     static TAcsStatFrm *Execute(const TAssetSet &selection, QWidget *parent = nullptr);
+    // A new window over the accessories an accessory list's criteria select.
+    static TAcsStatFrm *Execute(const TAccessoriesWhere &accessories, QWidget *parent = nullptr);
 
     TAcsCountSet *Counts() const { return m_counts; }
     int ReportGroup() const override { return ReportGroupId; }

@@ -12,7 +12,7 @@
 PD_DB_TEST
 
 namespace {
-const QString AllRights = QStringLiteral(",118,119,120,159,");
+const QString AllRights = QStringLiteral(",118,119,120,121,159,");
 
 TRecord staged(const QString &code, const QString &name, const QVariantMap &more = {})
 {
@@ -179,7 +179,7 @@ void TestAssetCommands::importLooksUpNamesAndStampsTheRows()
     {
         const char *code, *name, *dept, *state, *catalog, *bought, *value;
     } rows[] = {{"A-2", "钻床", "机加车间", "完好", "机床", "2026-03-01", "1200.5"},
-                {"A-3", "铣床", "不存在的部门", "", "不存在", "", ""}};
+                {"A-3", "铣床", "", "", "", "", ""}};
     for (const auto &row : rows) {
         staging->Append();
         staging->FieldByName(QStringLiteral("Code"))->SetValue(QString::fromUtf8(row.code));
@@ -225,7 +225,8 @@ void TestAssetCommands::importRowOutsideThePrefixOrWithoutRightIsRefused()
         TAssetImporter::Commit(rows);
         QFAIL("imported a row outside the prefix");
     } catch (const EUserError &e) {
-        QCOMPARE(e.Message(), CodeRefusedMessage());
+        QVERIFY2(e.Message().contains(CodeRefusedMessage().trimmed()), qPrintable(e.Message()));
+        QVERIFY(e.Message().contains(QStringLiteral("第2行")));
     }
     QCOMPARE(count(), 1);
 

@@ -18,6 +18,7 @@
 #include "equipment/AccessoryEditorFrm.h"
 #include "equipment/AccessoryListFrm.h"
 #include "equipment/AssetAccessoriesFrm.h"
+#include "equipment/AssetPickerFrm.h"
 #include "equipment/AssetDocumentsFrm.h"
 #include "equipment/AssetEventsFrm.h"
 #include "equipment/AssetPhotos.h"
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void equipmentPartsWindow();
     void partsListOpensEmptyUntilQueried();
     void accessoryListFindsByCriteria();
+    void accessoryListAddsChangesAndDeletesUnderRights();
     void facadeOpensTheWindowsOfOneEquipment();
 };
 
@@ -440,6 +442,92 @@ void TestAttachmentForms::accessoryListFindsByCriteria()
     QCOMPARE(window.QueryClick(), 1);
     window.ResetClick();
     QCOMPARE(window.Grid1->RowCount(), 3);
+}
+
+void TestAttachmentForms::accessoryListAddsChangesAndDeletesUnderRights()
+{
+    db().ExecSQL(QStringLiteral(
+        "insert into equicatas (Id, Code, Name) values (1, '1.', '机床'), (2, '1.2.', '钻床类')"));
+    db().ExecSQL(QStringLiteral("insert into department (Id, Code, Name) values (1, '01', '机加车间')"));
+    db().ExecSQL(QStringLiteral("update equipments set CataId=2, UseDeptId=1 where Id=2"));
+    db().ExecSQL(QStringLiteral("insert into accessories (Id, EqiId, ProductName) values "
+                                "(1, 1, '卡盘'), (2, 2, '钻夹头')"));
+    TOperatorGuard op(QStringLiteral("clerk"), AllRights);
+    TScriptedPromptsGuard prompts;
+    TAccessoryListFrm window;
+    QCOMPARE(window.Grid1->RowCount(), 2);
+
+    // The picked catalog node and department select their equipment and everything below them.
+    window.Where()->DataSet()->Edit();
+    window.Where()->FieldByName("AssetCataCode")->SetValue(QStringLiteral("1."));
+    QCOMPARE(window.QueryClick(), 1);
+    window.Where()->FieldByName("AssetCataCode")->Clear();
+    window.Where()->FieldByName("AssetDeptCode")->SetValue(QStringLiteral("01"));
+    QCOMPARE(window.QueryClick(), 1);
+    window.ResetClick();
+    QCOMPARE(window.Grid1->RowCount(), 2);
+
+    // "添加": the equipment picked, then a new accessory of it; an empty number stays empty.
+    prompts->onDialog<TAssetPickerFrm>([](TAssetPickerFrm &picker) {
+        picker.SelectId(3);
+        return int(QDialog::Accepted);
+    });
+    prompts->onDialog<TAccessoryEditorFrm>([](TAccessoryEditorFrm &editor) {
+        type(editor.findChild<TdzEdit *>("edtProductName"), QStringLiteral("分度头"));
+        editor.OkBtn1->click();
+        return editor.result();
+    });
+    QVERIFY(window.AddClick());
+    QCOMPARE(window.Grid1->RowCount(), 3);
+    QCOMPARE(count("select count(*) from accessories where EqiId=3 and ProductName='分度头' and "
+                   "F1 is null"),
+             1);
+    // The new row shows its equipment.
+    QCOMPARE(window.Set()->DataSet()->FieldByName("AssetCode")->AsString(), QStringLiteral("XC-01"));
+
+    prompts->onDialog<TAccessoryEditorFrm>([](TAccessoryEditorFrm &editor) {
+        type(editor.findChild<TdzEdit *>("edtPartNo"), QStringLiteral("F11-125"));
+        editor.OkBtn1->click();
+        return editor.result();
+    });
+    QVERIFY(window.ChangeClick());
+    QCOMPARE(count("select count(*) from accessories where PartNo='F11-125' and EqiId=3"), 1);
+
+    prompts->answer(QMessageBox::Ok);
+    QVERIFY(window.DeleteClick());
+    QCOMPARE(window.Grid1->RowCount(), 2);
+    QCOMPARE(count("select count(*) from accessories"), 2);
+
+    // Without the rights the commands stop at their right.
+    const struct
+    {
+        bool (TAccessoryListFrm::*command)();
+        int denied;
+    } refusals[] = {{&TAccessoryListFrm::AddClick, 118},
+                    {&TAccessoryListFrm::ChangeClick, 119},
+                    {&TAccessoryListFrm::DeleteClick, 120}};
+    for (const auto &r : refusals) {
+        SetTestOperator(QStringLiteral(",109,"));
+        QVERIFY_THROWS_EXCEPTION(TAbort, (window.*r.command)());
+        QCOMPARE(prompts->lastText(), DeniedText(r.denied));
+    }
+    QCOMPARE(count("select count(*) from accessories"), 2);
+
+    // "统计" needs right 109 and counts what the criteria select.
+    int counted = -1;
+    TAccessoryListFrm::StatHook() = [&](const TAccessoriesWhere &where, QWidget *) {
+        TDBParameters params;
+        counted = db().Scalar(QStringLiteral("select count(*) from (%1) x")
+                                  .arg(TAccessoriesSet::IdStatement(where, params)),
+                              params)
+                      .toInt();
+    };
+    window.StatClick();
+    QCOMPARE(counted, 2);
+    SetTestOperator(QStringLiteral(",118,"));
+    QVERIFY_THROWS_EXCEPTION(TAbort, window.StatClick());
+    QCOMPARE(prompts->lastText(), DeniedText(109));
+    TAccessoryListFrm::StatHook() = nullptr;
 }
 
 void TestAttachmentForms::facadeOpensTheWindowsOfOneEquipment()

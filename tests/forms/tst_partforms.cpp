@@ -11,12 +11,15 @@
 #include "dzComboBox.h"
 #include "dzDBGrids.h"
 #include "dzEdit.h"
+#include "dzPopupMenu.h"
 #include "parts/PartEditFrm.h"
 #include "parts/PartFindFrm.h"
 #include "parts/PartListFrm.h"
 #include "parts/PartPickFrm.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
@@ -277,6 +280,28 @@ void TestPartForms::moduleFillsTheFacade()
             card = c;
     QVERIFY(card);
     QCOMPARE(card->CurrentId(), 4);
+    // "标签" opens the label definitions through the facade, under their own right.
+    QVERIFY(card->btnLabels1->isVisible());
+    QVERIFY_THROWS_EXCEPTION(TAbort, card->btnLabels1->trigger());
+    QCOMPARE(prompts->lastText(), DeniedText(1));
+
+    // The list's "添加" drops down the import, which reads the list again when rows came in.
+    QVERIFY(main.ImportParts);
+    main.ImportParts = [](QWidget *) {
+        db().ExecSQL(S("insert into parts (Id, Code, Name, CataId) values (5, 'BJ-5', '齿轮', 10)"));
+        return true;
+    };
+    TPartListFrm list;
+    list.show();
+    QVERIFY(list.actImport1->isVisible());
+    QCOMPARE(list.btnNew1->menu()->actions().value(0), list.actImport1);
+    QCOMPARE(list.Parts()->RecordCount(), 3);
+    list.actImport1->trigger();
+    QCOMPARE(list.Parts()->RecordCount(), 4);
+    // The grid's menu: "修改" at its top, "删除" at its end.
+    const QList<QAction *> items = list.Grid()->PopupMenuDz()->actions();
+    QCOMPARE(items.first()->text(), S("修改"));
+    QCOMPARE(items.last()->text(), S("删除"));
 }
 
 QTEST_MAIN(TestPartForms)

@@ -98,8 +98,10 @@ void TAccessoryEditorFrm::EmptyNumbersToZero(TRecord &record)
             record.SetValue(QLatin1String(column), 0.0);
 }
 
-bool TAccessoryEditorFrm::Edit(const TRecord &accessory, TSave save, QWidget *parent)
+bool TAccessoryEditorFrm::Edit(const TRecord &accessory, TSave save, QWidget *parent,
+                               bool emptyNumbersAsZero)
 {
     TAccessoryEditorFrm dialog(parent);
+    dialog.m_zero = emptyNumbersAsZero;
     return dialog.Execute(accessory, std::move(save));
 }

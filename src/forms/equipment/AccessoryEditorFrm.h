@@ -13,8 +13,10 @@ class TAccessoryEditorFrm : public TRecordDlgFrm
     Q_OBJECT
 public:
     explicit TAccessoryEditorFrm(QWidget *parent = nullptr);
-    // Checks no right itself (the dossier's commands do); an empty number is stored as 0.
-    static bool Edit(const TRecord &accessory, TSave save, QWidget *parent = nullptr);
+    // Checks no right itself (the dossier's commands do); an empty number is stored as 0, or
+    // as no value when emptyNumbersAsZero is false (as the accessories window stores it).
+    static bool Edit(const TRecord &accessory, TSave save, QWidget *parent = nullptr,
+                     bool emptyNumbersAsZero = true);
 
     // The inputs bound to the buffer, laid out on a new widget.
     static QWidget *Inputs(TRecordBuffer *buffer);
@@ -22,5 +24,12 @@ public:
     static void EmptyNumbersToZero(TRecord &record);
 
 protected:
-    void Prepare(TRecord &record) override { EmptyNumbersToZero(record); }
+    void Prepare(TRecord &record) override
+    {
+        if (m_zero)
+            EmptyNumbersToZero(record);
+    }
+
+private:
+    bool m_zero = true;
 };

@@ -1,5 +1,7 @@
 #include "AssetListFrm.h"
 
+#include "Facade.h"
+
 #include "Asset.h"
 #include "AssetReminders.h"
 #include "Assets.h"
@@ -78,6 +80,13 @@ TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAss
     actNav1->setChecked(true);
     ToolBar1->addSeparator();
     actAdd1 = action(QStringLiteral("添加"), "actAdd1", [this] { AddClick(); });
+    // "从Excel导入..." (right 121, checked by the import) while the import is installed; the
+    // list is read again when it imported rows.
+    if (const TMain *facade = TMain::Instance(); facade && facade->ImportAssets)
+        action(QStringLiteral("从Excel导入..."), "actImport1", [this] {
+            if (TMain::Instance()->ImportAssets(this))
+                Refresh();
+        });
     actOpen1 = action(QStringLiteral("打开"), "actOpen1", [this] { OpenClick(); });
     actDelete1 = action(QStringLiteral("删除"), "actDelete1", [this] { DeleteClick(); });
     actRefresh1 = action(QStringLiteral("刷新"), "actRefresh1", [this] { Refresh(); });

@@ -103,7 +103,8 @@ bool TAttachmentFrm::Attempt(const std::function<bool()> &save)
 }
 
 QWidget *TAttachmentFrm::CriteriaPanel(TCustomWhere *where, const TCriteriaDesc &criteria,
-                                       const QList<QPushButton *> &buttons)
+                                       const QList<QPushButton *> &buttons,
+                                       const QHash<QString, TControlFactory> &controls)
 {
     constexpr int PerRow = 4;
     auto *panel = new QWidget;
@@ -113,7 +114,11 @@ QWidget *TAttachmentFrm::CriteriaPanel(TCustomWhere *where, const TCriteriaDesc 
     for (const TCriterionDesc &c : criteria.Items()) {
         if (c.label.isEmpty())
             continue;
-        QWidget *control = TFieldLink::CreateControl(where->FieldByName(c.name), panel);
+        const auto custom = controls.constFind(c.name);
+        QWidget *control = custom != controls.cend()
+                               ? (*custom)(where->FieldByName(c.name))
+                               : TFieldLink::CreateControl(where->FieldByName(c.name), panel);
+        control->setParent(panel);
         auto *caption = new QLabel(c.label, panel);
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         caption->setBuddy(control);

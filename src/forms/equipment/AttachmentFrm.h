@@ -6,6 +6,7 @@
 
 #include "Win.h"
 
+#include <QHash>
 #include <functional>
 
 class QAction;
@@ -15,6 +16,7 @@ class QToolBar;
 class TCriteriaDesc;
 class TCustomWhere;
 class TDataSet;
+class TField;
 class TdzGridcx;
 
 class TAttachmentFrm : public TWinFrm
@@ -40,9 +42,12 @@ protected:
     // The list page: the header (may be null) above the grid over the data set.
     void SetList(QWidget *header, TDataSet *dataSet, int layoutId);
     // A panel of the criteria that have a caption, bound to the criteria record, with the buttons
-    // at its right.
+    // at its right. A criterion named in controls gets the control its factory makes (and binds)
+    // instead of the one for its type.
+    using TControlFactory = std::function<QWidget *(TField *field)>;
     static QWidget *CriteriaPanel(TCustomWhere *where, const TCriteriaDesc &criteria,
-                                  const QList<QPushButton *> &buttons);
+                                  const QList<QPushButton *> &buttons,
+                                  const QHash<QString, TControlFactory> &controls = {});
     // An item of the grid's menu, at its top or its end.
     QAction *GridMenuItem(const QString &text, bool atTop, std::function<void()> onClick);
     // The edit page with the inputs; "确定" runs SaveEdit and returns to the list when it saved.

@@ -6,6 +6,8 @@
 #include "Paths.h"
 #include "Prompts.h"
 #include "dzLib.h"
+#include "Commands.h"
+#include "Facade.h"
 #include "equipment/TreeFrm.h"
 
 #include <QDoubleValidator>
@@ -117,6 +119,13 @@ TPartEditFrm::TPartEditFrm(QWidget *parent)
         if (auto *edit = Inputs()->findChild<QLineEdit *>(
                 QStringLiteral("edt%1").arg(QLatin1String(number))))
             edit->setValidator(new QDoubleValidator(edit));
+    // "标签": the label definitions (under their own right, through the facade) for the captions
+    // of the brand, unit and user fields; the card shows new ones when it is opened again.
+    btnLabels1 = AddCommand(
+        QStringLiteral("标签"), "btnLabels1",
+        [] { TMain::Instance()->Open(QLatin1String(Commands::OpenLabels)); }, CmdAlways);
+    btnLabels1->setVisible(TMain::Instance() &&
+                           TMain::Instance()->IsRegistered(QLatin1String(Commands::OpenLabels)));
     connect(this, &TRecordEditFrm::RecordSaved, this, [this](int id) { LoadDetails(id); });
     setWindowTitle(QStringLiteral("备件登记"));
     resize(680, 640);

@@ -4,6 +4,7 @@
 
 #include "RecordEditFrm.h"
 
+class QAction;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -27,6 +28,7 @@ public:
     QPushButton *btnCata1;  // "..."
     QListWidget *lstFiles1; // "文档"
     QPushButton *btnAddFile1, *btnDeleteFile1, *btnSaveFile1;
+    QAction *btnLabels1;    // "标签": the label definitions
 
 protected:
     // A new card: life 1 month, lower limit 0, no category.

@@ -1,6 +1,8 @@
 #include "PartListFrm.h"
 
 #include "DataLink.h"
+#include "Facade.h"
+#include "dzPopupMenu.h"
 #include "PartEditFrm.h"
 #include "PartFindFrm.h"
 #include "PartGrid.h"
@@ -12,6 +14,8 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -48,6 +52,36 @@ TPartListFrm::TPartListFrm(QWidget *parent, int stockFlag)
     toolBar->insertActions(btnPrint1, {btnDelete1, btnFinder1});
     connect(btnDelete1, &QAction::triggered, this, [this] { DeleteClick(); });
     connect(btnFinder1, &QAction::triggered, this, [this] { FindClick(); });
+    btnRefresh1 = new QAction(QStringLiteral("刷新"), this);
+    btnRefresh1->setObjectName(QStringLiteral("btnRefresh1"));
+    toolBar->insertAction(btnExit1, btnRefresh1);
+    connect(btnRefresh1, &QAction::triggered, this, [this] { Query(); });
+    btnExit1->setText(QStringLiteral("返回"));
+    // "更多": the finder, as "查找".
+    btnMore1 = new QAction(QStringLiteral("更多"), this);
+    btnMore1->setObjectName(QStringLiteral("btnMore1"));
+    toolBar->insertAction(btnPrint1, btnMore1);
+    connect(btnMore1, &QAction::triggered, this, [this] { FindClick(); });
+    // "删除" while the list has rows.
+    TDataSet *rows = Parts()->DataSet();
+    const auto updateDelete = [this, rows] { btnDelete1->setEnabled(rows->RecordCount() > 0); };
+    connect(rows, &TDataSet::DataReset, this, updateDelete);
+    connect(rows, &TDataSet::RowRemoved, this, updateDelete);
+    connect(rows, &TDataSet::RowInserted, this, updateDelete);
+    updateDelete();
+    // "添加" drops down the import as well.
+    auto *addMenu = new QMenu(this);
+    actImport1 = addMenu->addAction(QStringLiteral("从Excel导入..."));
+    actImport1->setObjectName(QStringLiteral("actImport1"));
+    connect(actImport1, &QAction::triggered, this, [this] { ImportClick(); });
+    const TMain *facade = TMain::Instance();
+    if (facade && facade->ImportParts) {
+        btnNew1->setMenu(addMenu);
+        if (auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(btnNew1)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+    } else {
+        actImport1->setVisible(false);
+    }
 
     cbbStock1 = new TdzComboBox(this);
     cbbStock1->setObjectName(QStringLiteral("cbbStock1"));
@@ -74,6 +108,9 @@ TPartListFrm::TPartListFrm(QWidget *parent, int stockFlag)
     column->addLayout(buttons);
     SetNavigator(navigator);
     TPartGrid::Attach(Grid());
+    // The grid's menu: "修改" (the card on the row) at its top, "删除" at its end.
+    AddMenuItem(Grid()->PopupMenuDz(), QStringLiteral("修改"), true, [this] { OpenClick(); });
+    AddMenuItem(Grid()->PopupMenuDz(), QStringLiteral("删除"), false, [this] { DeleteClick(); });
 
     AllNode1 = node(nullptr, QStringLiteral("全部"), AllParts);
     TreeView1->addTopLevelItem(AllNode1);
@@ -188,6 +225,13 @@ void TPartListFrm::DeleteClick()
         return;
     if (TWorkflow(Parts::Workflow()).Delete(TRecord::FromDataSet(Parts::Table(), *ds)))
         ds->Delete();
+}
+
+void TPartListFrm::ImportClick()
+{
+    TMain *facade = TMain::Instance();
+    if (facade && facade->ImportParts && facade->ImportParts(this))
+        Query();
 }
 
 int TPartListFrm::Query()

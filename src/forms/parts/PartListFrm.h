@@ -32,12 +32,17 @@ public:
     void FindClick();
     // "删除": the current part, after the question, unless something still uses it.
     void DeleteClick();
+    // "从Excel导入..." of the "添加" drop-down (right 151): the import wizard; the list is read
+    // again when it imported rows.
+    void ImportClick();
 
     QTreeWidget *TreeView1;
     QTreeWidgetItem *AllNode1, *ClassifiedNode1, *UnclassifiedNode1;
     QPushButton *btnCataSetup1, *btnTreeRefresh1;
     TdzComboBox *cbbStock1; // "库存"
     QAction *btnFinder1, *btnDelete1;
+    QAction *actImport1; // "从Excel导入...", offered while the import is installed
+    QAction *btnRefresh1, *btnMore1;
 
 protected:
     int Query() override;
