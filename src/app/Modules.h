@@ -4,3 +4,5 @@
 class TMain;
 
 void RegisterModules(TMain &main);
+// Transfers, state changes and discards.
+void RegisterMoves(TMain &main);
