@@ -324,6 +324,7 @@ void RegisterModules(TMain &main)
     registerSettings(main);
     registerFieldLabels(main);
     registerMovements(main);
+    RegisterMoves(main);
     registerAssets(main);
     registerClassification(main);
     registerParts(main);

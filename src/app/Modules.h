@@ -7,3 +7,5 @@ void RegisterModules(TMain &main);
 
 // The data import wizard's facade slots (ModulesImport.cpp).
 void RegisterImport(TMain &main);
+// Transfers, state changes and discards.
+void RegisterMoves(TMain &main);

@@ -3,12 +3,14 @@
 #include "DataLink.h"
 #include "PrintChooserFrm.h"
 #include "RecordEditFrm.h"
+#include "Layout.h"
 #include "dzDBGrids.h"
 
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
@@ -41,7 +43,7 @@ TRecordListFrm::TRecordListFrm(const TWorkflowDesc &desc, const TCriteriaDesc &c
     btnExit1 = command("btnExit1", QStringLiteral("退出"), [this] { close(); });
 
     // The criteria panel: the descriptor's criteria that have a caption, four to a row.
-    auto *panel = new QWidget(this);
+    auto *panel = m_criteriaPanel = new QWidget(this);
     panel->setObjectName(QStringLiteral("CriteriaPanel1"));
     m_criteriaGrid = new QGridLayout;
     for (const TCriterionDesc &c : m_criteria.Items())
@@ -100,16 +102,61 @@ void TRecordListFrm::SetNavigator(QWidget *navigator)
     m_body->setSizes({200, 800});
 }
 
-void TRecordListFrm::AddCriterion(const QString &label, QWidget *control)
+void TRecordListFrm::AddCriterion(const QString &label, QWidget *control, int position)
 {
-    const int row = m_nextCell / CriteriaPerRow;
-    const int column = (m_nextCell % CriteriaPerRow) * 2;
     auto *caption = new QLabel(label, control->parentWidget());
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     caption->setBuddy(control);
-    m_criteriaGrid->addWidget(caption, row, column);
-    m_criteriaGrid->addWidget(control, row, column + 1);
-    ++m_nextCell;
+    if (position < 0 || position > m_criteriaCells.size())
+        position = int(m_criteriaCells.size());
+    m_criteriaCells.insert(position, {caption, control});
+    // Every cell from the new one on moves one place along.
+    for (int i = position; i < m_criteriaCells.size(); ++i) {
+        const auto &[l, c] = m_criteriaCells[i];
+        m_criteriaGrid->removeWidget(l);
+        m_criteriaGrid->removeWidget(c);
+        m_criteriaGrid->addWidget(l, i / CriteriaPerRow, (i % CriteriaPerRow) * 2);
+        m_criteriaGrid->addWidget(c, i / CriteriaPerRow, (i % CriteriaPerRow) * 2 + 1);
+    }
+}
+
+QWidget *TRecordListFrm::AddFieldCriterion(const QString &label, const QString &whereField, int position)
+{
+    QWidget *control = TFieldLink::CreateControl(m_where->FieldByName(whereField), m_criteriaPanel);
+    AddCriterion(label, control, position);
+    return control;
+}
+
+void TRecordListFrm::AddPickedCriterion(const QString &label, const QString &whereField, TPick pick,
+                                        bool typed, int position)
+{
+    QWidget *box;
+    QLineEdit *shown = nullptr;
+    if (typed) {
+        box = TFieldLink::CreateControl(m_where->FieldByName(whereField), m_criteriaPanel);
+    } else {
+        box = shown = new QLineEdit(m_criteriaPanel);
+        shown->setObjectName(QStringLiteral("edt") + whereField);
+        shown->setReadOnly(true);
+        m_pickedBoxes << shown;
+    }
+    QPushButton *button = Layouting::ellipsisButton(qPrintable(QStringLiteral("btn") + whereField));
+    connect(button, &QPushButton::clicked, this, [this, whereField, pick, box, shown] {
+        const std::optional<std::pair<QVariant, QString>> chosen = pick(this);
+        if (!chosen)
+            return;
+        TDataSet *ds = m_where->DataSet();
+        if (ds->State() == TDataSetState::Browse)
+            ds->Edit();
+        m_where->FieldByName(whereField)->SetValue(chosen->first);
+        if (shown)
+            shown->setText(chosen->second.isEmpty() ? chosen->first.toString() : chosen->second);
+        else if (TFieldLink *link = TFieldLink::Of(box))
+            link->Pull();
+    });
+    QWidget *cell = Layouting::withButton(box, button);
+    cell->setParent(m_criteriaPanel);
+    AddCriterion(label, cell, position);
 }
 
 void TRecordListFrm::SetShortcuts(const QList<TShortcut> &shortcuts)
@@ -157,6 +204,8 @@ int TRecordListFrm::Find()
 void TRecordListFrm::Reset()
 {
     m_where->Clear();
+    for (QLineEdit *box : std::as_const(m_pickedBoxes))
+        box->clear();
     Find();
 }
 
@@ -165,6 +214,8 @@ void TRecordListFrm::ApplyShortcut(int index)
     if (index < 0 || index >= m_shortcuts.size())
         return;
     m_where->Clear();
+    for (QLineEdit *box : std::as_const(m_pickedBoxes))
+        box->clear();
     m_shortcuts[index].criteria(*m_where);
     Query();
 }
@@ -177,7 +228,10 @@ void TRecordListFrm::showEvent(QShowEvent *event)
     m_counted = true;
     TBizOperator::Require(m_desc.viewRight);
     CountShortcuts();
-    Query();
+    if (m_openingShortcut >= 0)
+        ApplyShortcut(m_openingShortcut);
+    else
+        Query();
 }
 
 TRecordEditFrm *TRecordListFrm::openEditor()

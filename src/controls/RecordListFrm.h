@@ -10,10 +10,13 @@
 #include "Workflow.h"
 
 #include <QPointer>
+#include <QVariant>
+#include <optional>
 
 class QAction;
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QSplitter;
 class QToolBar;
 class TdzGridcx;
@@ -67,8 +70,21 @@ protected:
     virtual TRecordEditFrm *CreateEditor() = 0;
     // A module's own criteria controls (a choice box) go here, after the descriptor's.
     QGridLayout *CriteriaGrid() const { return m_criteriaGrid; }
-    // Where the criteria panel's next control goes.
-    void AddCriterion(const QString &label, QWidget *control);
+    // Where the criteria panel's next control goes (at a position among those placed so far:
+    // 0 first, -1 last).
+    void AddCriterion(const QString &label, QWidget *control, int position = -1);
+    // The box of a criterion the descriptor leaves without a caption, bound to it, placed next.
+    QWidget *AddFieldCriterion(const QString &label, const QString &whereField, int position = -1);
+    // A criterion chosen with a picker "...": pick answers the value written into the criterion
+    // and the text the box shows (a department's code and its name), nothing when cancelled. A
+    // typed criterion keeps its box bound and editable, and the picker fills it (the picked
+    // equipment's code); otherwise the box only shows the choice and "重置" empties it.
+    using TPick = std::function<std::optional<std::pair<QVariant, QString>>(QWidget *parent)>;
+    void AddPickedCriterion(const QString &label, const QString &whereField, TPick pick,
+                            bool typed = false, int position = -1);
+    // The first shortcut's criteria (an index of SetShortcuts) select what the window opens with;
+    // -1: every record.
+    void SetOpeningShortcut(int index) { m_openingShortcut = index; }
     // A module's navigator (a category tree) left of the grid.
     void SetNavigator(QWidget *navigator);
     void showEvent(QShowEvent *event) override;
@@ -85,8 +101,11 @@ private:
     QToolBar *m_toolBar;
     QGridLayout *m_criteriaGrid;
     QWidget *m_shortcutRow;
+    QWidget *m_criteriaPanel;
+    QList<QLineEdit *> m_pickedBoxes; // the boxes that show a picked criterion
     QList<TShortcut> m_shortcuts;
     QList<QLabel *> m_shortcutLabels;
-    int m_nextCell = 0;
+    QList<std::pair<QLabel *, QWidget *>> m_criteriaCells; // in the panel's order
+    int m_openingShortcut = -1;
     bool m_counted = false;
 };

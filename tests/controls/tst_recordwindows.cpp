@@ -270,7 +270,7 @@ void TestRecordWindows::newRentalForAGivenEquipmentThroughTheFacade()
     QCOMPARE(stored(4, "Lessee"), QStringLiteral("北方建设"));
     QCOMPARE(stored(4, "AssetId"), QStringLiteral("2"));
     editor->close();
-    QVERIFY(!main.NewFor(QStringLiteral("NewMoveFor"), 2)); // not a module yet
+    QVERIFY(!main.NewFor(QStringLiteral("NewUnknownFor"), 2)); // no such module
 }
 
 void TestRecordWindows::openDialogFindsByDateAndShowsTheChosenRecord()

@@ -296,20 +296,24 @@ void TestDesktop::hintLinesShowOnlyForListsThatExist()
     TMain main;
     RegisterModules(main);
     TDesktopFrm desktop;
-    // The rentals exist; the repair register does not yet, so its fixed line is not offered.
-    QCOMPARE(hintTexts(desktop), QStringList{QStringLiteral("设备租赁记录, 到期(0), 超期(0).")});
+    // The movements and rentals exist; the repair register does not yet, so its fixed line is
+    // not offered.
+    const QStringList movements{QStringLiteral("设备调拨台账, 待审核(0)"), QStringLiteral("设备状态变动, 待审核(0) ."),
+                                QStringLiteral("设备租赁记录, 到期(0), 超期(0)."),
+                                QStringLiteral("设备报废台账, 待审核(0).")};
+    QCOMPARE(hintTexts(desktop), movements);
     main.Register(QStringLiteral("OpenRepairList"), [] {});
     main.Register(QStringLiteral("OpenCheckupList"), [] {});
     desktop.RefreshHints();
     QCOMPARE(hintTexts(desktop),
-             (QStringList{QStringLiteral("设备租赁记录, 到期(0), 超期(0)."),
-                          QStringLiteral("特种设备检定流水账"), QStringLiteral("设备维修台账")}));
+             (movements + QStringList{QStringLiteral("特种设备检定流水账"), QStringLiteral("设备维修台账")}));
 }
 
 void TestDesktop::enterOpensTheSelectedIconAndF5RefreshesTheHints()
 {
     TScriptedPromptsGuard prompts;
-    TOperatorGuard op(QStringLiteral("opa"), QStringLiteral(",156,"));
+    // The rental and transfer lists' rights.
+    TOperatorGuard op(QStringLiteral("opa"), QStringLiteral(",156,203,"));
     TMain main;
     TFakeModules modules;
     modules.registerIn(main, EquipmentLists);
@@ -402,7 +406,10 @@ void TestDesktop::moduleMenusAreMergedAndLeaveWithTheDesktopBehindModuleWindows(
     for (QAction *a : change->actions())
         if (a->isVisible())
             changes << a->text();
-    QCOMPARE(changes, (QStringList{QStringLiteral("设备租赁"), QStringLiteral("设备租赁查询")}));
+    QCOMPARE(changes, (QStringList{QStringLiteral("设备调拨"), QStringLiteral("设备调拨查询"),
+                                   QStringLiteral("设备租赁"), QStringLiteral("设备租赁查询"),
+                                   QStringLiteral("设备报废"), QStringLiteral("设备报废查询"),
+                                   QStringLiteral("状态变更"), QStringLiteral("状态变更查询")}));
 
     // The desktop fills the workspace, and a module window opening over it leaves it so.
     const QRect workspace = frame.MDIClient->viewport()->rect();

@@ -1,0 +1,102 @@
+// The movement lists on the mid-size plant (5 000 equipment with their transfers, state changes
+// and discards), on SQLite: each list as it opens (the bills waiting for their audit) and in
+// full, against the floor of the same statement stepped with the engine's own client.
+//
+//   bench_moves [--sqlite PLANT.db] [--rounds N]
+//   Without --sqlite a mid-size plant is generated first (plantdesk-admin demo --size mid), which
+//   takes a few minutes; bench/gen makes one to keep.
+
+#include "BenchCommon.h"
+#include "DBConfig.h"
+#include "Database.h"
+#include "Discards.h"
+#include "Moves.h"
+#include "States.h"
+#include "dzLib.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+// Steps the statement with the engine's client, touching every value.
+void stepRaw(TDatabase &db, const QString &sql, const TDBParameters &params)
+{
+    auto q = db.CreateCommand(sql);
+    q->Bind(params);
+    q->Exec();
+    volatile qsizetype sink = 0;
+    const int columns = q->ColumnCount();
+    while (q->Next())
+        for (int c = 0; c < columns; ++c)
+            sink = sink + q->Text(c).size();
+    q->Finish();
+}
+
+template<class TWhere, class TSet> int measure(TDatabase &db, const char *kind, int rounds)
+{
+    int failures = 0;
+    for (const bool opening : {true, false}) {
+        TWhere where;
+        if (opening)
+            where.FieldByName(QStringLiteral("Checked"))->SetValue(false);
+        TSet set;
+        TDBParameters params;
+        const QString sql = set.Statement(where, params);
+        const QString what = QStringLiteral("%1 %2 vs raw client")
+                                 .arg(QLatin1String(kind),
+                                      opening ? QStringLiteral("unaudited") : QStringLiteral("full list"));
+        failures += Bench::Report(qPrintable(what),
+                                  Bench::Compare(
+                                      rounds, [] {}, [&] { stepRaw(db, sql, params); }, [] {},
+                                      [&] { set.Query(where); }),
+                                  1.5);
+        std::printf("  rows: %d\n", set.RecordCount());
+    }
+    return failures;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    KeepLocalTimeZoneLoaded(); // as the program does
+    const QStringList args = app.arguments();
+    int rounds = 9;
+    QString file;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--rounds"))
+            rounds = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--sqlite"))
+            file = args[i + 1];
+    }
+    QTemporaryDir dir;
+    if (file.isEmpty()) {
+        file = dir.filePath(QStringLiteral("mid.db"));
+        QProcess gen;
+        gen.setProcessChannelMode(QProcess::ForwardedChannels);
+        gen.start(QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin"),
+                  {QStringLiteral("demo"), QStringLiteral("--sqlite"), file, QStringLiteral("--size"),
+                   QStringLiteral("mid")});
+        if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
+            std::fprintf(stderr, "plantdesk-admin demo failed\n");
+            return 2;
+        }
+    }
+    TDatabase &db = TDatabase::Instance();
+    QString error;
+    if (!db.TryConnect(TConfiger::SQLiteConnectionString(file), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    std::printf("SQLite, %d equipment, %d transfers, %d state changes, %d discards\n",
+                db.Scalar(QStringLiteral("select count(*) from equipments")).toInt(),
+                db.Scalar(QStringLiteral("select count(*) from moves")).toInt(),
+                db.Scalar(QStringLiteral("select count(*) from states")).toInt(),
+                db.Scalar(QStringLiteral("select count(*) from discards")).toInt());
+    int failures = 0;
+    failures += measure<TMoveWhere, TMoveSet>(db, "transfers", rounds);
+    failures += measure<TStateWhere, TStateSet>(db, "state changes", rounds);
+    failures += measure<TDiscardWhere, TDiscardSet>(db, "discards", rounds);
+    return failures ? 1 : 0;
+}
