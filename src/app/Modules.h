@@ -4,3 +4,5 @@
 class TMain;
 
 void RegisterModules(TMain &main);
+// The store's bills: bill windows, bill and line lists, the desktop's notices.
+void RegisterBills(TMain &main);

@@ -177,7 +177,8 @@ void TRecordListFrm::showEvent(QShowEvent *event)
     m_counted = true;
     TBizOperator::Require(m_desc.viewRight);
     CountShortcuts();
-    Query();
+    if (m_queryOnShow)
+        Query();
 }
 
 TRecordEditFrm *TRecordListFrm::openEditor()
@@ -207,8 +208,13 @@ void TRecordListFrm::OpenClick()
     TDataSet *ds = m_set->DataSet();
     if (!ds->Active() || ds->RecordCount() == 0)
         return;
+    OpenRecord(ds->FieldByName(m_desc.table->IdColumn())->AsInteger());
+}
+
+void TRecordListFrm::OpenRecord(int id)
+{
     if (TRecordEditFrm *editor = openEditor())
-        editor->LoadRecord(ds->FieldByName(m_desc.table->IdColumn())->AsInteger());
+        editor->LoadRecord(id);
 }
 
 void TRecordListFrm::PrintClick()
