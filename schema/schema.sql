@@ -716,11 +716,12 @@ create index ix_partoutdl_part on partoutdl (PartId);
 create index ix_partoutdl_usedl on partoutdl (UsedlId) where UsedlId is not null;
 
 -- Application and use lines with the quantity received / issued against them so far (unaudited
--- bills included); null while nothing was.
+-- bills included), rounded as the quantities are stored; null while nothing was. One grouped pass
+-- over the fulfilling lines, joined to the lines.
 -- @since 3.4
-create view partappdl2 as select d.*, (select sum(Qty) from partindl where AppdlId = d.dlId) + 0.00 as QtyIn from partappdl d;
+create view partappdl2 as select d.*, round(r.QtyIn, 4) as QtyIn from partappdl d left join (select AppdlId, sum(Qty) as QtyIn from partindl where AppdlId is not null group by AppdlId) r on r.AppdlId = d.dlId;
 -- @since 3.4
-create view partusedl2 as select d.*, (select sum(Qty) from partoutdl where UsedlId = d.dlId) + 0.00 as QtyOut from partusedl d;
+create view partusedl2 as select d.*, round(r.QtyOut, 4) as QtyOut from partusedl d left join (select UsedlId, sum(Qty) as QtyOut from partoutdl where UsedlId is not null group by UsedlId) r on r.UsedlId = d.dlId;
 
 
 -- Spare parts: installation and repair records ---------------------------------------------------

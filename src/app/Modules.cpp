@@ -328,6 +328,7 @@ void RegisterModules(TMain &main)
     registerAssets(main);
     registerClassification(main);
     registerParts(main);
+    RegisterBills(main);
     registerAttachments(main);
     registerDesktop(main);
     RegisterImport(main);

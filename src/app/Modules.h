@@ -9,3 +9,5 @@ void RegisterModules(TMain &main);
 void RegisterImport(TMain &main);
 // Transfers, state changes and discards.
 void RegisterMoves(TMain &main);
+// The store's bills: bill windows, bill and line lists, the desktop's notices.
+void RegisterBills(TMain &main);

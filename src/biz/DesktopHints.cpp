@@ -22,7 +22,10 @@ int rank(const THint &hint)
         QStringLiteral("OpenRepairappList"), QStringLiteral("OpenRepairList"),
         QStringLiteral("OpenPartusetail"), QStringLiteral("OpenRunonList"),
         // The spare-parts page.
-        QStringLiteral("OpenPartList"), QStringLiteral("OpenPartinList"),
+        QStringLiteral("OpenPartList"), QStringLiteral("OpenPartLowStock"),
+        QStringLiteral("OpenPartinUnaudited"),
+        QStringLiteral("OpenPartoutUnaudited"), QStringLiteral("OpenPartuseUnaudited"),
+        QStringLiteral("OpenPartappUnaudited"), QStringLiteral("OpenPartinList"),
         QStringLiteral("OpenPartoutList"), QStringLiteral("OpenPartuseList"),
         QStringLiteral("OpenPartappList")};
     const int at = order.indexOf(hint.operation);

@@ -261,6 +261,15 @@ int TPartSet::QueryAll(int stockFlag)
             .arg(Parts::Table().SelectList(), PartsFrom, c.isEmpty() ? QString() : S(" where ") + c));
 }
 
+int TPartSet::CountStockFlag(int stockFlag)
+{
+    const QString c = stockCondition(stockFlag);
+    return TDatabase::Instance()
+        .Scalar(S("select count(*) from parts p left join partstock t on p.Id=t.PartId%1")
+                    .arg(c.isEmpty() ? QString() : S(" where ") + c))
+        .toInt();
+}
+
 TRecord TPartSet::LoadOne(int id)
 {
     return TWorkflow(Parts::Workflow()).Read(id);

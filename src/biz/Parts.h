@@ -60,6 +60,8 @@ public:
     int QueryAll(int stockFlag = Parts::AnyStock);
     // One part with its stock and category; an empty record when there is none.
     static TRecord LoadOne(int id);
+    // How many parts carry the stock-warning code (the desktop's notice).
+    static int CountStockFlag(int stockFlag);
 };
 
 class TPartCataSet : public TTreeSet

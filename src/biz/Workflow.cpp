@@ -22,7 +22,12 @@ bool TBizOperator::Allowed(int right)
 
 QDateTime TBizOperator::ServerTime()
 {
-    QDateTime now = TDatabase::Instance().ServerNow();
+    return ServerTime(TDatabase::Instance());
+}
+
+QDateTime TBizOperator::ServerTime(TDatabase &db)
+{
+    QDateTime now = db.ServerNow();
     const QTime t = now.time();
     now.setTime(QTime(t.hour(), t.minute(), t.second()));
     return now;
@@ -103,7 +108,7 @@ TRecord TWorkflow::NewRecord() const
     if (!m_desc.makerColumn.isEmpty())
         r.SetValue(m_desc.makerColumn, TBizOperator::LoginName());
     if (!m_desc.makeTimeColumn.isEmpty())
-        r.SetValue(m_desc.makeTimeColumn, TBizOperator::ServerTime());
+        r.SetValue(m_desc.makeTimeColumn, TBizOperator::ServerTime(m_db));
     for (const QString &c : m_desc.StampColumns())
         r.SetValue(c, QVariant());
     return r;
@@ -150,7 +155,7 @@ bool TWorkflow::Save(TRecord &record, QList<TRecord> *lines) const
         }
         // A whole calendar date: the same day of another month is not today.
         const QDate made = record.Value(m_desc.makeTimeColumn).toDateTime().date();
-        if (made != TBizOperator::ServerTime().date() && !TBizOperator::Allowed(m_desc.notTodayRight)) {
+        if (made != TBizOperator::ServerTime(m_db).date() && !TBizOperator::Allowed(m_desc.notTodayRight)) {
             ShowInfo(NotTodayChange());
             return false;
         }
@@ -166,6 +171,8 @@ bool TWorkflow::Save(TRecord &record, QList<TRecord> *lines) const
     for (const QString &c : m_desc.StampColumns())
         written.Remove(c);
     TTransaction tr(m_db);
+    if (m_desc.beforeSave)
+        m_desc.beforeSave(m_db, written, isNew);
     TTableWriter writer(*m_desc.table, m_db);
     if (isNew) {
         writer.Insert(written);
@@ -187,7 +194,8 @@ bool TWorkflow::Save(TRecord &record, QList<TRecord> *lines) const
     if (m_desc.onSave)
         m_desc.onSave(m_db, written);
     tr.commit();
-    record.SetId(written.Id());
+    for (const QString &c : written.Columns())
+        record.SetValue(c, written.Value(c));
     if (lines && m_desc.lines)
         *lines = savedLines;
     return true;
@@ -248,7 +256,7 @@ bool TWorkflow::Toggle(TWorkflowStep step, TRecord &record) const
         return false;
     }
     const TTableDesc &t = *m_desc.table;
-    const QDateTime now = taking ? TBizOperator::ServerTime() : QDateTime();
+    const QDateTime now = taking ? TBizOperator::ServerTime(m_db) : QDateTime();
     TTransaction tr(m_db);
     // The precondition travels with the statement: a second workstation that took or gave back
     // the step since this record was read makes it change no row.

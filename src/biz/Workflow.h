@@ -24,6 +24,7 @@ public:
     static bool Allowed(int right);
     // The database server's clock, in whole seconds.
     static QDateTime ServerTime();
+    static QDateTime ServerTime(TDatabase &db);
     static QString LoginName();
 };
 
@@ -80,6 +81,9 @@ struct TWorkflowDesc
     // Shown when onToggle refused ("\r\n审核失败,无法更新,台账信息与调拨记录不同步\t"); empty: silence.
     QString toggleFailure;
     std::function<void(TDatabase &, TRecord &)> onSave;
+    // Fills what a record gets when it is written, in the save's transaction before the
+    // statement (a new bill's number); the caller's record receives it.
+    std::function<void(TDatabase &, TRecord &, bool isNew)> beforeSave;
     std::function<void(TDatabase &, const TRecord &)> onDelete;
 
     const TStampDesc *Stamp(TWorkflowStep step) const;

@@ -14,9 +14,27 @@ TLinesBuffer::TLinesBuffer(const TTableDesc &desc, QObject *parent) : TSqlSet(pa
         if (!m_loading)
             Q_EMIT Changed();
     };
-    connect(m_dataSet.get(), &TDataSet::FieldChanged, this, changed);
+    connect(m_dataSet.get(), &TDataSet::FieldChanged, this, [this, changed](TField *field) {
+        applyRule(field);
+        changed();
+    });
     connect(m_dataSet.get(), &TDataSet::RowInserted, this, changed);
     connect(m_dataSet.get(), &TDataSet::RowRemoved, this, changed);
+}
+
+void TLinesBuffer::applyRule(TField *changed)
+{
+    if (!m_rule || m_applying || m_loading || !changed || !m_desc.Find(changed->FieldName()))
+        return;
+    m_applying = true;
+    const auto done = qScopeGuard([this] { m_applying = false; });
+    TRecord line = TRecord::FromDataSet(m_desc, *m_dataSet);
+    const TRecord before = line;
+    m_rule(line);
+    for (const QString &column : line.Columns())
+        if (line.Value(column) != before.Value(column))
+            if (TField *f = m_dataSet->FindField(column))
+                f->SetValue(line.Value(column));
 }
 
 void TLinesBuffer::Load(const QList<TRecord> &lines)
@@ -31,10 +49,13 @@ void TLinesBuffer::Load(const QList<TRecord> &lines)
 
 void TLinesBuffer::Append(const TRecord &line)
 {
+    TRecord shaped = line;
+    if (m_rule)
+        m_rule(shaped);
     m_dataSet->Append();
     for (const TFieldDesc &f : m_desc.Fields())
-        if (line.Has(f.column))
-            m_dataSet->FieldByName(f.column)->SetValue(line.Value(f.column));
+        if (shaped.Has(f.column))
+            m_dataSet->FieldByName(f.column)->SetValue(shaped.Value(f.column));
     m_dataSet->Post();
 }
 
@@ -55,6 +76,7 @@ TBillEditFrm::TBillEditFrm(const TWorkflowDesc &desc, int linesLayoutId, const Q
                            QWidget *parent)
     : TRecordEditFrm(desc, parent), m_lines(new TLinesBuffer(*desc.lines->lines, this))
 {
+    m_lines->SetLineRule(desc.lines->prepareLine);
     m_area = new QWidget(Inputs());
     m_area->setObjectName(QStringLiteral("LinesArea1"));
     auto *gridHost = new QWidget(m_area);
@@ -88,6 +110,11 @@ void TBillEditFrm::LoadDetails(int id)
         return;
     }
     m_lines->Load(THeaderLinesStore(*Desc().lines).Load(id).lines);
+}
+
+QList<TDataSet *> TBillEditFrm::PrintDataSets() const
+{
+    return {Buffer()->DataSet(), m_lines->DataSet()};
 }
 
 QList<TRecord> *TBillEditFrm::DetailsToSave()

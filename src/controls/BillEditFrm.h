@@ -38,6 +38,8 @@ protected:
     virtual QList<TRecord> PickLines() { return {}; }
     void LoadDetails(int id) override;
     QList<TRecord> *DetailsToSave() override;
+    // The header (d0) and the lines (d1).
+    QList<TDataSet *> PrintDataSets() const override;
 
 private:
     TLinesBuffer *m_lines;
@@ -57,10 +59,18 @@ public:
     QList<TRecord> Records();
     const TTableDesc &Desc() const { return m_desc; }
 
+    // Brings the current line into shape as the user types (the lines descriptor's prepareLine:
+    // an amount that follows quantity and price).
+    void SetLineRule(std::function<void(TRecord &line)> rule) { m_rule = std::move(rule); }
+
 Q_SIGNALS:
     void Changed(); // a line added, removed or edited by the user
 
 private:
+    void applyRule(TField *changed);
+
     const TTableDesc &m_desc;
     bool m_loading = false;
+    bool m_applying = false;
+    std::function<void(TRecord &line)> m_rule;
 };

@@ -88,14 +88,14 @@ void TRecordEditFrm::updateCommands()
         {btnNext1, CmdNext},     {btnDelete1, CmdDelete}, {btnPrint1, CmdPrint},
         {btnOk1, CmdOk},         {btnCancel1, CmdCancel}, {btnAudit1, CmdAudit}};
     for (const auto &[action, command] : commands)
-        action->setEnabled(Enabled(command, m_mode, audited));
+        action->setEnabled(CommandEnabled(command, m_mode));
     for (const auto &[action, command] : m_extraCommands)
-        action->setEnabled(Enabled(command, m_mode, audited));
+        action->setEnabled(CommandEnabled(command, m_mode));
     btnAudit1->setVisible(audited);
     btnAudit1->setText(m_mode == Audited ? QStringLiteral("反审核") : QStringLiteral("审核"));
     btnOpen1->setVisible(m_openDialog || m_chooser);
     btnPrint1->setVisible(m_desc.printRight > 0);
-    m_inputs->setEnabled(Enabled(CmdInputs, m_mode, audited));
+    m_inputs->setEnabled(CommandEnabled(CmdInputs, m_mode));
 }
 
 TRecord TRecordEditFrm::ReadRecord(int id)
@@ -246,8 +246,14 @@ void TRecordEditFrm::DeleteClick()
     const TRecord record = m_buffer->Record();
     const int id = m_id;
     const int follower = FollowerOf(id);
-    if (!DeleteRecord(record))
+    try {
+        if (!DeleteRecord(record))
+            return;
+    } catch (const EUserError &e) {
+        // A refusal of the module's (a bill that others point at): the record stays shown.
+        ShowInfo(e.Message());
         return;
+    }
     m_lastStoredId = 0;
     Q_EMIT RecordDeleted(id);
     LoadRecord(follower);
@@ -300,7 +306,12 @@ void TRecordEditFrm::OpenClick()
 void TRecordEditFrm::PrintClick()
 {
     TBizOperator::Require(m_desc.printRight);
-    PrintWithDataSets({m_buffer->DataSet()}, m_desc.billReportGroup, TReportKind::Bill, m_desc.name);
+    PrintWithDataSets(PrintDataSets(), m_desc.billReportGroup, TReportKind::Bill, m_desc.name);
+}
+
+QList<TDataSet *> TRecordEditFrm::PrintDataSets() const
+{
+    return {m_buffer->DataSet()};
 }
 
 bool TRecordEditFrm::CloseQuery()

@@ -74,6 +74,15 @@ Q_SIGNALS:
 protected:
     // The area the module's layout of fields goes into (enabled with the inputs).
     QWidget *Inputs() const { return m_inputs; }
+    QToolBar *ToolBar() const { return m_toolBar; }
+    // Whether the command is enabled in the mode; a module with its own enable table (the stock
+    // bills keep stepping and printing to stored bills) narrows the shared one here.
+    virtual bool CommandEnabled(TCommand command, TMode mode) const
+    {
+        return Enabled(command, mode, m_desc.audit.has_value());
+    }
+    // What "打印" hands to the report chooser as d0, d1, …: the record by default.
+    virtual QList<TDataSet *> PrintDataSets() const;
     // What a new record starts with (a picked equipment, today's dates); false cancels the new
     // record. The default is the workflow's blank record.
     virtual bool PrepareNew(TRecord &record);

@@ -230,7 +230,7 @@ void TRecordListFrm::showEvent(QShowEvent *event)
     CountShortcuts();
     if (m_openingShortcut >= 0)
         ApplyShortcut(m_openingShortcut);
-    else
+    else if (m_queryOnShow)
         Query();
 }
 
@@ -261,8 +261,13 @@ void TRecordListFrm::OpenClick()
     TDataSet *ds = m_set->DataSet();
     if (!ds->Active() || ds->RecordCount() == 0)
         return;
+    OpenRecord(ds->FieldByName(m_desc.table->IdColumn())->AsInteger());
+}
+
+void TRecordListFrm::OpenRecord(int id)
+{
     if (TRecordEditFrm *editor = openEditor())
-        editor->LoadRecord(ds->FieldByName(m_desc.table->IdColumn())->AsInteger());
+        editor->LoadRecord(id);
 }
 
 void TRecordListFrm::PrintClick()

@@ -43,6 +43,9 @@ public:
     TdzGridcx *Grid() const { return m_grid; }
     const TWorkflowDesc &Desc() const { return m_desc; }
 
+    // Whether the list is read when the window first shows (the default); off: the grid stays
+    // empty until the user searches.
+    void SetQueryOnShow(bool on) { m_queryOnShow = on; }
     // The module's shortcut labels ("快捷标签:"); counted when the window opens.
     void SetShortcuts(const QList<TShortcut> &shortcuts);
     // Runs the query with the criteria as they stand ("查找"); returns the row count.
@@ -68,6 +71,9 @@ protected:
     virtual int Count() = 0;
     // The module's editor, on its own (the list binds it).
     virtual TRecordEditFrm *CreateEditor() = 0;
+    // Shows the record of the current row ("打开", a double-click); the default opens the
+    // module's editor bound to the list.
+    virtual void OpenRecord(int id);
     // A module's own criteria controls (a choice box) go here, after the descriptor's.
     QGridLayout *CriteriaGrid() const { return m_criteriaGrid; }
     // Where the criteria panel's next control goes (at a position among those placed so far:
@@ -108,4 +114,5 @@ private:
     QList<std::pair<QLabel *, QWidget *>> m_criteriaCells; // in the panel's order
     int m_openingShortcut = -1;
     bool m_counted = false;
+    bool m_queryOnShow = true;
 };

@@ -26,9 +26,18 @@ THeaderLinesRecord THeaderLinesStore::Load(int id) const
                              {DBParam(QStringLiteral("Id"), id)}, m_db);
     if (r.header.Columns().isEmpty())
         return r;
-    auto q = m_db.CreateCommand(QStringLiteral("select %1 from %2 where %3=:Id order by %4")
-                                    .arg(storedColumns(l), l.Table(), m_desc.ownerColumn,
-                                         m_desc.lineOrder.isEmpty() ? l.IdColumn() : m_desc.lineOrder));
+    QString sql;
+    if (m_desc.linesFrom.isEmpty()) {
+        sql = QStringLiteral("select %1 from %2 where %3=:Id order by %4")
+                  .arg(storedColumns(l), l.Table(), m_desc.ownerColumn,
+                       m_desc.lineOrder.isEmpty() ? l.IdColumn() : m_desc.lineOrder);
+    } else {
+        const QString prefix = l.Alias().isEmpty() ? QString() : l.Alias() + QLatin1Char('.');
+        sql = QStringLiteral("select %1 from %2 where %3%4=:Id order by %5")
+                  .arg(l.SelectList(), m_desc.linesFrom, prefix, m_desc.ownerColumn,
+                       m_desc.lineOrder.isEmpty() ? prefix + l.IdColumn() : m_desc.lineOrder);
+    }
+    auto q = m_db.CreateCommand(sql);
     q->Bind(QStringLiteral("Id"), id);
     q->Exec();
     while (q->Next()) {
@@ -68,6 +77,8 @@ void THeaderLinesStore::SaveLines(int headerId, QList<TRecord> &lines) const
     TDBParameters keptParams = ownerParam;
     for (TRecord &line : lines) {
         line.SetValue(m_desc.ownerColumn, headerId);
+        if (m_desc.prepareLine)
+            m_desc.prepareLine(line);
         if (line.Id() < 1) {
             writer.Insert(line);
         } else if (!writer.Update(line, owner, ownerParam)) {
@@ -78,22 +89,40 @@ void THeaderLinesStore::SaveLines(int headerId, QList<TRecord> &lines) const
         kept << QLatin1Char(':') + name;
         keptParams << DBParam(name, line.Id());
     }
-    // The lines the user removed: any number of rows.
+    // The lines the user removed: any number of rows, none that another bill's line points at.
+    const QString keptCondition = kept.isEmpty() ? QString()
+                                                 : QStringLiteral(" and %1 not in (%2)")
+                                                       .arg(l.IdColumn(), kept.join(QLatin1Char(',')));
+    refuseReferenced(keptCondition, keptParams);
     m_db.ExecSQL(QStringLiteral("delete from %1 where %2=:pd_owner%3")
-                     .arg(l.Table(), m_desc.ownerColumn,
-                          kept.isEmpty() ? QString()
-                                         : QStringLiteral(" and %1 not in (%2)")
-                                               .arg(l.IdColumn(), kept.join(QLatin1Char(',')))),
+                     .arg(l.Table(), m_desc.ownerColumn, keptCondition),
                  keptParams);
+}
+
+void THeaderLinesStore::refuseReferenced(const QString &keptCondition, const TDBParameters &params) const
+{
+    if (!m_desc.referrer)
+        return;
+    const TTableDesc &l = *m_desc.lines;
+    const QVariant hit = m_db.Scalar(
+        QStringLiteral("select count(*) from %1 r where r.%2 in (select %3 from %4 where %5=:pd_owner%6)")
+            .arg(m_desc.referrer->table, m_desc.referrer->column, l.IdColumn(), l.Table(),
+                 m_desc.ownerColumn, keptCondition),
+        params);
+    if (hit.toInt() > 0)
+        throw EUserError(m_desc.referrer->refusal);
 }
 
 bool THeaderLinesStore::Delete(int id, const QString &headerGuard, const TDBParameters &guardParams) const
 {
     TTransaction tr(m_db);
-    m_db.ExecSQL(QStringLiteral("delete from %1 where %2=:Id").arg(m_desc.lines->Table(), m_desc.ownerColumn),
-                 {DBParam(QStringLiteral("Id"), id)});
+    // The header first: its guarded delete holds the row, so no workstation audits the bill
+    // while its lines go.
     if (!TTableWriter(*m_desc.header, m_db).Delete(id, headerGuard, guardParams))
         return false;
+    refuseReferenced(QString(), {DBParam(QStringLiteral("pd_owner"), id)});
+    m_db.ExecSQL(QStringLiteral("delete from %1 where %2=:Id").arg(m_desc.lines->Table(), m_desc.ownerColumn),
+                 {DBParam(QStringLiteral("Id"), id)});
     tr.commit();
     return true;
 }

@@ -6,6 +6,8 @@
 #include "FieldDesc.h"
 
 #include <QList>
+#include <functional>
+#include <optional>
 
 struct THeaderLinesDesc
 {
@@ -13,6 +15,20 @@ struct THeaderLinesDesc
     const TTableDesc *lines = nullptr; // its id column is the line id ("dlId")
     QString ownerColumn;               // the lines' column holding the header id ("InId")
     QString lineOrder;                 // order of the lines when loaded; empty: the line id
+    // What the lines are read from when their descriptor shows joined columns (the part's code
+    // and name): "partindl d left join parts p on d.PartId=p.Id"; empty: the line table alone.
+    QString linesFrom;
+    // Brings a line into shape before it is written (an amount that follows quantity and price).
+    std::function<void(TRecord &line)> prepareLine;
+    // Lines of another table that point at these lines (inbound lines at the application's
+    // lines): such a line is never removed, nor its bill deleted.
+    struct TReferrer
+    {
+        QString table;   // "partindl"
+        QString column;  // "AppdlId"
+        QString refusal; // the sentence the refused removal shows
+    };
+    std::optional<TReferrer> referrer;
 };
 
 struct THeaderLinesRecord
@@ -36,13 +52,17 @@ public:
               const TDBParameters &guardParams = {}) const;
     // The lines alone, for a header already written in the caller's transaction.
     void SaveLines(int headerId, QList<TRecord> &lines) const;
-    // Deletes the lines and the header where the guard holds; false when the header was not
-    // deleted (nothing is).
+    // Deletes the header where the guard holds, then its lines; false when the header was not
+    // deleted (nothing is). A bill whose lines others point at is refused with EUserError.
     bool Delete(int id, const QString &headerGuard = {}, const TDBParameters &guardParams = {}) const;
 
     const THeaderLinesDesc &Desc() const { return m_desc; }
 
 private:
+    // Throws the referrer's refusal when a line of the header (only those not kept, when a list
+    // of kept ids is given) is pointed at.
+    void refuseReferenced(const QString &keptCondition, const TDBParameters &params) const;
+
     const THeaderLinesDesc &m_desc;
     TDatabase &m_db;
 };

@@ -179,7 +179,8 @@ void TestPartForms::cardNewSaveStepsAndRefusedDeletion()
     // A part fitted on equipment stays, and so does the card.
     db().ExecSQL(S("insert into equiparts (dlId, AssetId, PartId, Qty) values (1, 1, 5, 1)"));
     prompts->answer(QMessageBox::Ok);
-    QVERIFY_THROWS_EXCEPTION(EUserError, card.DeleteClick());
+    card.DeleteClick(); // the refusal is shown by the card
+    QVERIFY(prompts->lastText().contains(S("备件已被使用")));
     QCOMPARE(card.CurrentId(), 5);
     QCOMPARE(db().Scalar(S("select count(*) from parts where Id=5")).toInt(), 1);
     db().ExecSQL(S("delete from equiparts"));

@@ -1,0 +1,146 @@
+#include "PartfixEditFrm.h"
+
+#include "DataLink.h"
+#include "Facade.h"
+#include "Layout.h"
+#include "PartLogs.h"
+#include "PartPickFrm.h"
+#include "PickCombos.h"
+#include "RecordBuffer.h"
+#include "dzComboBox.h"
+#include "dzDateTimePicker.h"
+#include "dzEdit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit *shown(TRecordDlgFrm *dialog, const char *column)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(QStringLiteral("edt") + QLatin1String(column));
+    edit->setReadOnly(true);
+    TFieldLink::Bind(edit, dialog->f(column));
+    return edit;
+}
+
+TdzComboBox *handmen(const char *name)
+{
+    auto *combo = new TdzComboBox;
+    combo->setObjectName(QLatin1String(name));
+    FillKeyValueList(combo, PartLogs::HandmanList);
+    return combo;
+}
+} // namespace
+
+TPartfixEditFrm::TPartfixEditFrm(QWidget *parent) : TRecordDlgFrm(PartLogs::Fixes(), parent)
+{
+    setObjectName(QStringLiteral("PartfixEditFrm"));
+    setWindowTitle(QStringLiteral("备件安装"));
+    btnAsset1 = Layouting::ellipsisButton("btnAsset1");
+    btnPart1 = Layouting::ellipsisButton("btnPart1");
+    dtpFixtime1 = new TdzDateTimePicker;
+    dtpFixtime1->setObjectName(QStringLiteral("dtpFixtime1"));
+    dtpFixtime1->SetShowTime(true);
+    dtpFixtime1->SetShowCheckbox(false);
+    TFieldLink::Bind(dtpFixtime1, f("Fixtime"));
+    dtpUnfixtime1 = new TdzDateTimePicker;
+    dtpUnfixtime1->setObjectName(QStringLiteral("dtpUnfixtime1"));
+    dtpUnfixtime1->SetShowTime(true);
+    dtpUnfixtime1->SetShowCheckbox(false);
+    cbbFixman1 = handmen("cbbFixman1");
+    TFieldLink::Bind(cbbFixman1, f("Fixman"));
+    cbbUnfixman1 = handmen("cbbUnfixman1");
+    TFieldLink::Bind(cbbUnfixman1, f("Unfixman"));
+    chkUnfix1 = new QCheckBox(QStringLiteral("卸载"));
+    chkUnfix1->setObjectName(QStringLiteral("chkUnfix1"));
+    auto *qty = new TdzEdit(etNumber);
+    qty->setObjectName(QStringLiteral("edtFixQty"));
+    TFieldLink::Bind(qty, f("FixQty"));
+
+    using namespace Layouting;
+    grpUnfix1 = new QGroupBox(QStringLiteral("卸载"));
+    grpUnfix1->setObjectName(QStringLiteral("grpUnfix1"));
+    Form{field(QStringLiteral("卸载时间"), dtpUnfixtime1), br,
+         field(QStringLiteral("拆卸人"), cbbUnfixman1), br, field(f("UnfixReason"))}
+        .attachTo(grpUnfix1);
+    Column{
+        Group{title(QStringLiteral("设备")),
+              Form{field(QStringLiteral("设备编号"), withButton(shown(this, "AssetCode"), btnAsset1)),
+                   br, field(QStringLiteral("设备名称"), shown(this, "AssetName")), br,
+                   field(QStringLiteral("型号规格"), shown(this, "AssetPartno"))}},
+        Group{title(QStringLiteral("备件")),
+              Form{field(QStringLiteral("备件编号"), withButton(shown(this, "PartCode"), btnPart1)),
+                   br, field(QStringLiteral("备件名称"), shown(this, "PartName")), br,
+                   field(QStringLiteral("型号规格"), shown(this, "PartPartno"))}},
+        Form{field(QStringLiteral("安装时间"), dtpFixtime1), br,
+             field(QStringLiteral("安装人"), cbbFixman1), br, field(QStringLiteral("数量"), qty), br,
+             field(f("Remarks"))},
+        chkUnfix1,
+        grpUnfix1,
+    }
+        .attachTo(this);
+    connect(chkUnfix1, &QCheckBox::toggled, grpUnfix1, &QWidget::setEnabled);
+    grpUnfix1->setEnabled(false);
+    connect(btnAsset1, &QPushButton::clicked, this, [this] {
+        const TMain *main = TMain::Instance();
+        if (const int id = main && main->PickAsset ? main->PickAsset(this) : 0; id > 0)
+            SetAsset(id);
+    });
+    connect(btnPart1, &QPushButton::clicked, this, [this] {
+        if (const std::optional<TRecord> part = TPartPickFrm::Pick(this, f("PartId")->AsInteger()))
+            SetPart(part->Id());
+    });
+    btnAsset1->setEnabled(TMain::Instance() && TMain::Instance()->PickAsset);
+}
+
+bool TPartfixEditFrm::Edit(const TRecord &fix, TSave save, QWidget *parent)
+{
+    TPartfixEditFrm dialog(parent);
+    dialog.load(fix);
+    return dialog.Execute(fix, std::move(save));
+}
+
+void TPartfixEditFrm::load(const TRecord &fix)
+{
+    const bool removed = !fix.IsNull(QStringLiteral("Unfixtime"));
+    chkUnfix1->setChecked(removed);
+    grpUnfix1->setEnabled(removed);
+    dtpUnfixtime1->SetAsDateTime(removed ? fix.Value(QStringLiteral("Unfixtime"))
+                                         : QVariant(QDateTime::currentDateTime()));
+}
+
+void TPartfixEditFrm::SetAsset(int assetId)
+{
+    const TRecord asset = TRecord::Read(
+        PartLogs::Fixes(),
+        QStringLiteral("select e.Id as EqiId, e.Code as AssetCode, e.EqiName as AssetName, e.Partno "
+                       "as AssetPartno from equipments e where e.Id=:Id"),
+        {DBParam(QStringLiteral("Id"), assetId)});
+    for (const QString &c : asset.Columns())
+        Buffer()->SetValue(c, asset.Value(c));
+}
+
+void TPartfixEditFrm::SetPart(int partId)
+{
+    const TRecord part = TRecord::Read(
+        PartLogs::Fixes(),
+        QStringLiteral("select p.Id as PartId, p.Code as PartCode, p.Name as PartName, p.Partno as "
+                       "PartPartno from parts p where p.Id=:Id"),
+        {DBParam(QStringLiteral("Id"), partId)});
+    for (const QString &c : part.Columns())
+        Buffer()->SetValue(c, part.Value(c));
+}
+
+void TPartfixEditFrm::Prepare(TRecord &record)
+{
+    if (chkUnfix1->isChecked()) {
+        record.SetValue(QStringLiteral("Unfixtime"), dtpUnfixtime1->AsDateTime());
+        return;
+    }
+    for (const char *column : {"Unfixtime", "Unfixman", "UnfixReason"})
+        record.SetValue(QLatin1String(column), QVariant());
+}
