@@ -4,7 +4,11 @@
 // by libpq settings ("host=127.0.0.1 port=5432 user=postgres").
 
 #include "DBConfig.h"
+#include "Database.h"
 #include "PgSettings.h"
+
+#include <QCoreApplication>
+#include <QProcess>
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -202,6 +206,36 @@ inline QString PgAdminSettings(const QString &settings, const QString &database)
          {QStringLiteral("dbname"), database},
          {QStringLiteral("user"), v.value(QStringLiteral("user"), QStringLiteral("postgres"))},
          {QStringLiteral("password"), v.value(QStringLiteral("password"))}});
+}
+
+// Steps the statement with the engine's client, touching every value: the floor of a list.
+inline void StepRaw(TDatabase &db, const QString &sql, const TDBParameters &params = {})
+{
+    auto q = db.CreateCommand(sql);
+    q->Bind(params);
+    q->Exec();
+    volatile qsizetype sink = 0;
+    const int columns = q->ColumnCount();
+    while (q->Next())
+        for (int c = 0; c < columns; ++c)
+            sink = sink + q->Text(c).size();
+    q->Finish();
+}
+
+// A mid-size plant generated into the file by plantdesk-admin beside the bench (a few minutes);
+// false when it failed.
+inline bool GenerateMidPlant(const QString &file)
+{
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::ForwardedChannels);
+    gen.start(QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin"),
+              {QStringLiteral("demo"), QStringLiteral("--sqlite"), file, QStringLiteral("--size"),
+               QStringLiteral("mid")});
+    if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
+        std::fprintf(stderr, "plantdesk-admin demo failed\n");
+        return false;
+    }
+    return true;
 }
 
 } // namespace Bench

@@ -15,24 +15,9 @@
 #include "dzLib.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
-// Steps the statement with the engine's client, touching every value.
-void stepRaw(TDatabase &db, const QString &sql, const TDBParameters &params)
-{
-    auto q = db.CreateCommand(sql);
-    q->Bind(params);
-    q->Exec();
-    volatile qsizetype sink = 0;
-    const int columns = q->ColumnCount();
-    while (q->Next())
-        for (int c = 0; c < columns; ++c)
-            sink = sink + q->Text(c).size();
-    q->Finish();
-}
-
 template<class TWhere, class TSet> int measure(TDatabase &db, const char *kind, int rounds)
 {
     int failures = 0;
@@ -48,7 +33,7 @@ template<class TWhere, class TSet> int measure(TDatabase &db, const char *kind, 
                                       opening ? QStringLiteral("unaudited") : QStringLiteral("full list"));
         failures += Bench::Report(qPrintable(what),
                                   Bench::Compare(
-                                      rounds, [] {}, [&] { stepRaw(db, sql, params); }, [] {},
+                                      rounds, [] {}, [&] { Bench::StepRaw(db, sql, params); }, [] {},
                                       [&] { set.Query(where); }),
                                   1.5);
         std::printf("  rows: %d\n", set.RecordCount());
@@ -73,15 +58,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (file.isEmpty()) {
         file = dir.filePath(QStringLiteral("mid.db"));
-        QProcess gen;
-        gen.setProcessChannelMode(QProcess::ForwardedChannels);
-        gen.start(QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin"),
-                  {QStringLiteral("demo"), QStringLiteral("--sqlite"), file, QStringLiteral("--size"),
-                   QStringLiteral("mid")});
-        if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
-            std::fprintf(stderr, "plantdesk-admin demo failed\n");
+        if (!Bench::GenerateMidPlant(file))
             return 2;
-        }
     }
     TDatabase &db = TDatabase::Instance();
     QString error;
