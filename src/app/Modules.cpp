@@ -329,4 +329,5 @@ void RegisterModules(TMain &main)
     registerParts(main);
     registerAttachments(main);
     registerDesktop(main);
+    RegisterEquipment(main);
 }

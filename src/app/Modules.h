@@ -4,3 +4,5 @@
 class TMain;
 
 void RegisterModules(TMain &main);
+// The equipment register's windows: the dossier's sections and the list's statistics.
+void RegisterEquipment(TMain &main);
