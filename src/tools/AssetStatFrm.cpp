@@ -116,6 +116,8 @@ void TAssetStatFrm::CountClick()
                   TAssetStatusCountSet::Dimension(TCountAxis(cbxCols1->currentData().toInt())), measure);
     m_cross->RollUp(chkSub1->isChecked());
     CrossGrid1->SetDataSet(m_cross->DataSet());
+    // Sums with their counts are wider than a grid's default column.
+    CrossGrid1->View()->resizeColumnsToContents();
 }
 
 void TAssetStatFrm::RollUpClick()
