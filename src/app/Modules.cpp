@@ -332,4 +332,5 @@ void RegisterModules(TMain &main)
     registerAttachments(main);
     registerDesktop(main);
     RegisterImport(main);
+    RegisterEquipment(main);
 }

@@ -11,3 +11,5 @@ void RegisterImport(TMain &main);
 void RegisterMoves(TMain &main);
 // The store's bills: bill windows, bill and line lists, the desktop's notices.
 void RegisterBills(TMain &main);
+// The equipment register's windows: the dossier's sections and the list's statistics.
+void RegisterEquipment(TMain &main);

@@ -1,6 +1,9 @@
 #include "AssetCounts.h"
 
 #include "Assets.h"
+#include "ClassTrees.h"
+#include "RefListSet.h"
+#include "TreeSet.h"
 #include "FieldLabels.h"
 
 #include <QHash>
@@ -182,6 +185,27 @@ TAssetStatusCountSet::TAssetStatusCountSet(TAssetSet *sourceSet, QObject *parent
 
 TAssetStatusCountSet::~TAssetStatusCountSet() = default;
 
+TCountDimension TAssetStatusCountSet::Dimension(TCountAxis axis)
+{
+    TCountDimension d;
+    if (axis == TCountAxis::States) {
+        d.column = S("StatusId");
+        TEquiStatusSet states;
+        states.Load();
+        for (const TRecord &r : states.Records())
+            d.items.append({r.AsString(S("Id")), r.AsString(S("Name"))});
+        return d;
+    }
+    const bool catalog = axis == TCountAxis::Catalog;
+    d.column = catalog ? S("CataCode") : S("UseDeptCode");
+    d.tree = true;
+    TTreeSet set(catalog ? EquiCatas::Tree() : Departments::Tree());
+    const TTree nodes = set.LoadTree();
+    for (int n : nodes.DepthFirst())
+        d.items.append({nodes.Data(n).AsString(S("Code")), nodes.Data(n).AsString(S("Name"))});
+    return d;
+}
+
 void TAssetStatusCountSet::Open(const TCountDimension &rows, const TCountDimension &columns,
                                 const QString &measure)
 {
@@ -208,6 +232,7 @@ void TAssetStatusCountSet::Open(const TCountDimension &rows, const TCountDimensi
     const int others = int(columns.items.size()), totals = others + 1;
     const int nullRow = int(rows.items.size());
     m_codes.clear();
+    m_rowsTree = rows.tree;
     for (const auto &item : rows.items)
         m_codes << item.first;
     m_codes << S("null");
@@ -288,7 +313,7 @@ void TAssetStatusCountSet::RollUp(bool includeSub)
 {
     if (!DataSet()->Active() || m_built.empty())
         throw EUserError(S("请先Open操作."));
-    if (!includeSub) {
+    if (!includeSub || !m_rowsTree) {
         writeCells(m_built);
         return;
     }

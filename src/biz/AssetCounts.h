@@ -96,7 +96,14 @@ struct TCountDimension
 {
     QString column;
     QList<std::pair<QString, QString>> items;
+    // Tree codes: an entry's sub-items are the entries whose code starts with its code. Only
+    // such rows roll up (state ids such as 1 and 10 are no parent and child).
+    bool tree = false;
 };
+
+// The dimensions the equipment statistics offer: every state in load order, every catalog node
+// or department depth first, matched against the list's StatusId, CataCode or UseDeptCode.
+enum class TCountAxis { States, Catalog, Departments };
 
 // The cross tabulation of an open equipment list: one row per row entry plus "此外" for the rows
 // without a value, one column group per column entry (c<j> count, s<j> sum, f<j> "sum(count)")
@@ -109,6 +116,7 @@ public:
     ~TAssetStatusCountSet() override;
 
     static QString OthersText() { return QStringLiteral("此外"); }
+    static TCountDimension Dimension(TCountAxis axis);
     static QString TotalsText() { return QStringLiteral("合计"); }
 
     // Counts the source set's rows; measure is the numeric column summed.
@@ -127,6 +135,7 @@ private:
 
     TAssetSet *m_source;
     QStringList m_codes;                     // of the result's rows
+    bool m_rowsTree = false;
     QStringList m_cellNames;                 // "0", "1", ..., "Others", "Totals"
     std::vector<std::vector<TCell>> m_built; // [row][cell] as counted
 };

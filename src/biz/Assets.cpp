@@ -310,6 +310,18 @@ void TAssetWhere::Clear()
     TCustomWhere::Clear();
 }
 
+void TAssetWhere::Assign(const TAssetWhere &other)
+{
+    TDataSet *ds = DataSet();
+    if (ds->State() == TDataSetState::Browse)
+        ds->Edit();
+    for (TField *f : ds->Fields())
+        if (const TField *from = other.FieldByName(f->FieldName()))
+            f->SetValue(from->Value());
+    Status = other.Status;
+    Kinds = other.Kinds;
+}
+
 QString TAssetWhere::StateCalc() const
 {
     QStringList names;

@@ -93,6 +93,8 @@ public:
     QList<int> AssetIds;          // only these equipment
 
     void Clear() override;
+    // Takes the other criteria's field values, states and flags (not its equipment ids).
+    void Assign(const TAssetWhere &other);
     // The chosen states' and flags' names joined by ", ".
     QString StateCalc() const;
     QString KindCalc() const;

@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
@@ -270,4 +272,47 @@ void PreviewTemplate(const QList<TDataSet *> &dataSets, int templateId)
     TProjRep report;
     report.AddDataSets(dataSets);
     report.Preview(templateId);
+}
+
+namespace {
+// Runs a print command and puts every data set back on the row it was on.
+void keepingRows(const QList<TDataSet *> &dataSets, const std::function<void()> &print)
+{
+    QList<TBookmark> rows;
+    for (TDataSet *ds : dataSets)
+        rows << (ds->Active() ? ds->Bookmark() : TBookmark(-1));
+    const auto restore = qScopeGuard([&] {
+        for (int i = 0; i < dataSets.size(); ++i)
+            if (dataSets[i]->Active() && dataSets[i]->BookmarkValid(rows[i]))
+                dataSets[i]->GotoBookmark(rows[i]);
+    });
+    print();
+}
+} // namespace
+
+void FillPrintMenu(QMenu *menu, int groupId, std::function<QList<TDataSet *>()> dataSets,
+                   TReportKind kind, const QString &title)
+{
+    menu->clear();
+    QAction *design = menu->addAction(QStringLiteral("打印设计..."));
+    design->setObjectName(QStringLiteral("actPrintDesign1"));
+    QObject::connect(design, &QAction::triggered, menu, [=] {
+        const QList<TDataSet *> sets = dataSets();
+        keepingRows(sets, [&] { PrintWithDataSets(sets, groupId, kind, title); });
+    });
+    TRepSet templates;
+    templates.Open(groupId);
+    TDataSet *ds = templates.DataSet();
+    if (ds->IsEmpty())
+        return;
+    menu->addSeparator();
+    for (int row = 0; row < ds->RecordCount(); ++row) {
+        const int id = templates.IdField->ValueAt(row).toInt();
+        QAction *entry = menu->addAction(templates.TitleField->DisplayTextAt(row));
+        entry->setData(id);
+        QObject::connect(entry, &QAction::triggered, menu, [=] {
+            const QList<TDataSet *> sets = dataSets();
+            keepingRows(sets, [&] { PreviewTemplate(sets, id); });
+        });
+    }
 }

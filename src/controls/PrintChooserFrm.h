@@ -11,6 +11,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QListWidget;
 class QPushButton;
 class QToolBar;
@@ -84,3 +85,10 @@ void PrintWithDataSets(const QList<TDataSet *> &dataSets, int groupId,
 void PrintWithReport(TProjRep &report, int groupId);
 // Checks right 10002 and previews that template directly.
 void PreviewTemplate(const QList<TDataSet *> &dataSets, int templateId);
+
+// Fills a print drop-down afresh (call it each time the drop-down opens): "打印设计..." opens
+// the group's chooser over the data sets, then, after a separator, one entry per stored template
+// of the group in title order previews them with that template directly. The data sets' rows
+// are where they were afterwards.
+void FillPrintMenu(QMenu *menu, int groupId, std::function<QList<TDataSet *>()> dataSets,
+                   TReportKind kind = TReportKind::List, const QString &title = QString());

@@ -89,6 +89,9 @@ void TRecordEditFrm::updateCommands()
         {btnOk1, CmdOk},         {btnCancel1, CmdCancel}, {btnAudit1, CmdAudit}};
     for (const auto &[action, command] : commands)
         action->setEnabled(CommandEnabled(command, m_mode));
+    if (m_emptyPastEnds)
+        for (QAction *a : {btnPrior1, btnNext1})
+            a->setEnabled(m_mode != Empty && m_mode != Editing);
     for (const auto &[action, command] : m_extraCommands)
         action->setEnabled(CommandEnabled(command, m_mode));
     btnAudit1->setVisible(audited);
@@ -118,6 +121,12 @@ void TRecordEditFrm::SetViewOnly(bool on)
     m_viewOnly = on;
     if (m_mode == Saved || m_mode == Viewing)
         SetMode(on ? Viewing : Saved);
+}
+
+void TRecordEditFrm::SetEmptyPastEnds(bool on)
+{
+    m_emptyPastEnds = on;
+    updateCommands();
 }
 
 void TRecordEditFrm::LoadRecord(int id)
@@ -173,21 +182,24 @@ void TRecordEditFrm::NewClick()
 
 void TRecordEditFrm::step(bool forward)
 {
+    if (m_emptyPastEnds && m_id <= 0)
+        return;
     if (m_list && m_list->Active()) {
-        // At the first or last row the editor shows that row again.
-        if (forward) {
-            m_list->Next();
-            if (m_list->Eof())
-                m_list->Last();
-        } else {
-            m_list->Prior();
+        // At the first or last row the editor shows that row again, or nothing.
+        forward ? m_list->Next() : m_list->Prior();
+        const bool past = m_list->IsEmpty() || (forward ? m_list->Eof() : m_list->Bof());
+        if (past && m_emptyPastEnds) {
+            LoadRecord(0);
+            return;
         }
+        if (forward && m_list->Eof())
+            m_list->Last();
         LoadRecord(m_list->FieldByName(m_listIdField)->AsInteger());
         return;
     }
     // Without a record the first step goes to the first (or last) record of the table.
     const int id = Workflow().Navigate(m_id, m_id > 0 ? (forward ? 2 : 1) : (forward ? 0 : 3));
-    if (id > 0)
+    if (id > 0 || m_emptyPastEnds)
         LoadRecord(id);
 }
 

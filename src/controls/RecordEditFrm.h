@@ -48,6 +48,9 @@ public:
     int CurrentId() const { return m_id; }
     // Stored records are shown read-only (new records can still be made when the commands allow).
     void SetViewOnly(bool on);
+    // A step past the first or last record empties the editor instead of staying on it, and an
+    // editor without a record does not step.
+    void SetEmptyPastEnds(bool on);
 
     // The commands (toolbar buttons).
     void NewClick();
@@ -125,6 +128,7 @@ private:
     int m_id = 0;
     int m_lastStoredId = 0; // what cancelling a new record goes back to
     bool m_viewOnly = false;
+    bool m_emptyPastEnds = false;
     QPointer<TDataSet> m_list;
     std::function<TRecordOpenFrm *()> m_openDialog;
     std::function<int()> m_chooser;

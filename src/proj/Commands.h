@@ -72,15 +72,18 @@ struct TDesktopAction
 };
 const QList<TDesktopAction> &DesktopActions();
 
-// The desktop's module menus "设备(&B)" and "备件(&J)", in menu order. A row is an item (action
-// set), a separator (action and caption null) or a sub-menu (submenu set: its object name,
-// caption its title); an item's caption, when given, replaces its action's in the menu.
+// The desktop's module menus "设备(&B)" and "备件(&J)", and the equipment list's "备件(&B)" and
+// ledger entries, in menu order. A row is an item (action set, or an operation of no desktop
+// action with its caption), a separator (action, operation and caption null) or a sub-menu
+// (submenu set: its object name, caption its title); an item's caption, when given, replaces its
+// action's in the menu.
 struct TMenuRow
 {
     const char *menu; // object name of the menu holding the row
     const char *action;
     const char16_t *caption = nullptr;
     const char *submenu = nullptr;
+    const char *operation = nullptr;
 };
 struct TModuleMenu
 {

@@ -30,7 +30,8 @@ TCountDimension departments()
     return {QStringLiteral("UseDeptCode"),
             {{QStringLiteral("01"), QStringLiteral("机加车间")},
              {QStringLiteral("0101"), QStringLiteral("机加一组")},
-             {QStringLiteral("02"), QStringLiteral("装配车间")}}};
+             {QStringLiteral("02"), QStringLiteral("装配车间")}},
+            true};
 }
 
 TCountDimension states()

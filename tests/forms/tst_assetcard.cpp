@@ -95,8 +95,16 @@ void TestAssetCard::opensOnTheLastAndWalksById()
     card.PriorClick();
     QCOMPARE(card.CurrentId(), 7);
     card.PriorClick();
-    card.PriorClick(); // nothing before the first: it stays
     QCOMPARE(card.CurrentId(), 3);
+    // Past the first the card is empty, and an empty card does not step.
+    card.PriorClick();
+    QCOMPARE(card.Mode(), TRecordEditFrm::Empty);
+    QCOMPARE(card.CurrentId(), 0);
+    QVERIFY(!card.btnPrior1->isEnabled() && !card.btnNext1->isEnabled() && card.btnNew1->isEnabled());
+    card.LoadRecord(12);
+    card.NextClick();
+    QCOMPARE(card.Mode(), TRecordEditFrm::Empty);
+    card.LoadRecord(3);
     type(card.edtEqiName1, QStringLiteral("立式车床"));
     QCOMPARE(card.Mode(), TRecordEditFrm::Editing);
     QVERIFY(!card.btnNext1->isEnabled() && card.btnOk1->isEnabled());

@@ -13,6 +13,16 @@
 #include "equipment/AssetFindFrm.h"
 #include "equipment/AssetFra.h"
 #include "equipment/AssetListFrm.h"
+#include "equipment/AssetEditFrm.h"
+#include "Errors.h"
+#include "Facade.h"
+#include "equipment/AssetSections.h"
+#include "Attachments.h"
+
+#include <QMenu>
+#include <QToolBar>
+#include <QStatusBar>
+#include <QMdiArea>
 
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +59,25 @@ void addEquipment(int id, const char *code, int cata, int dept)
                  {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Code"), QString::fromLatin1(code)),
                   DBParam(QStringLiteral("Cata"), cata), DBParam(QStringLiteral("Dept"), dept),
                   DBParam(QStringLiteral("At"), QDateTime(QDate(2026, 3, 4), QTime(8, 9, 10)))});
+}
+
+// The captions of a menu's items as the user sees them (hidden ones and separators left out).
+QStringList shownItems(QMenu *menu)
+{
+    Q_EMIT menu->aboutToShow();
+    QStringList out;
+    for (QAction *a : menu->actions())
+        if (a->isVisible() && !a->isSeparator())
+            out << a->text();
+    return out;
+}
+
+QMenu *subMenu(QMenu *menu, const QString &title)
+{
+    for (QAction *a : menu->actions())
+        if (a->menu() && a->text() == title)
+            return a->menu();
+    return nullptr;
 }
 
 QStringList itemTexts(QTreeWidget *tree)
@@ -96,6 +125,13 @@ private Q_SLOTS:
     void keywordNarrowsInMemoryAndDeleteDropsTheRow();
     void remindersShowOnlyGroupsWithEquipment();
     void findDialogStartsEmptyAndWritesWhatItShows();
+    void menusOfferWhatIsRegistered_data();
+    void menusOfferWhatIsRegistered();
+    void printDropDownListsTheGroupsTemplates();
+    void statisticsAndImportCheckTheirRights();
+    void cardFromTheListWalksItsRowsAndEmptiesPastTheLast();
+    void dossierSectionsShowTheEquipmentsRows();
+    void compactListOpensOnItsOpenersCriteria();
 };
 
 void TestAssetList::treesChooseTheSubtreeUnderTheRestriction()
@@ -207,6 +243,212 @@ void TestAssetList::findDialogStartsEmptyAndWritesWhatItShows()
     QCOMPARE(where->AssetIds, (QList<int>{1, 2, 3}));
     QCOMPARE(rows(list), 1);
     QCOMPARE(list.Assets()->AsData().Id, 3);
+}
+
+void TestAssetList::menusOfferWhatIsRegistered_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("registered");
+    QTest::addColumn<QStringList>("shown");
+    const auto S = [](const char *t) { return QString::fromUtf8(t); };
+    QTest::newRow("报表 empty") << S("mnuLedgers1") << QStringList{} << QStringList{};
+    QTest::newRow("报表 with the rentals, the fitted parts and the running list")
+        << S("mnuLedgers1") << QStringList{S("OpenRentList"), S("OpenEquipartList"), S("OpenRunonList")}
+        << QStringList{S("设备租赁台账"), S("运行中的设备"), S("备件与设备")};
+    QTest::newRow("视图 with a ledger")
+        << S("mnuView1") << QStringList{S("OpenMoveList")}
+        << QStringList{S("导航栏"), S("工具栏"), S("查找栏"), S("详情栏"), S("状态栏"), S("刷新"),
+                       S("设备调拨台账")};
+    QTest::newRow("备件 with the master only")
+        << S("mnuAssetParts1") << QStringList{S("OpenPartCatalog"), S("EditPart"), S("OpenPartList")}
+        << QStringList{S("备件分类"), S("备件登记"), S("备件资料")};
+    QTest::newRow("备件 with the inbound bills")
+        << S("mnuAssetParts1") << QStringList{S("OpenPartList"), S("EditPartin"), S("OpenPartinLines")}
+        << QStringList{S("备件资料"), S("备件入库")};
+    QTest::newRow("编辑 without the import wizard and the statistics")
+        << S("mnuEdit1") << QStringList{}
+        << QStringList{S("添加"), S("查找"), S("打印"), S("删除")};
+    QTest::newRow("编辑 with them")
+        << S("mnuEdit1") << QStringList{S("import"), S("stat")}
+        << QStringList{S("添加"), S("从Excel导入..."), S("查找"), S("打印"), S("统计"), S("删除")};
+    QTest::newRow("其他 with them") << S("mnuOther1") << QStringList{S("import"), S("stat")}
+                                    << QStringList{S("统计"), S("从Excel导入...")};
+}
+
+void TestAssetList::menusOfferWhatIsRegistered()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, registered);
+    QFETCH(QStringList, shown);
+    TMain main;
+    const auto statGuard = qScopeGuard([] { TAssetListFrm::StatWindow() = nullptr; });
+    TAssetListFrm list;
+    for (const QString &operation : registered) {
+        if (operation == QLatin1String("import"))
+            main.ImportAssets = [](QWidget *) { return false; };
+        else if (operation == QLatin1String("stat"))
+            TAssetListFrm::StatWindow() = [](TAssetSet *, QWidget *) {};
+        else
+            main.Register(operation, [] {});
+    }
+    auto *m = list.findChild<QMenu *>(menu);
+    QVERIFY(m);
+    QCOMPARE(shownItems(m), shown);
+    // The menus the main window merges, and the tool bar's drop-downs.
+    for (QMenu *merged : {list.mnuEdit1, list.mnuView1, list.mnuParts1})
+        QCOMPARE(merged->property("GroupIndex").toInt(), 1);
+    QCOMPARE(list.mnuParts1->title(), QStringLiteral("备件(&B)"));
+    QCOMPARE(list.actLedger1->menu(), list.mnuLedgers1);
+    if (menu == QLatin1String("mnuAssetParts1") && registered.contains(QStringLiteral("EditPartin")))
+        QCOMPARE(shownItems(subMenu(m, QStringLiteral("备件入库"))),
+                 (QStringList{QStringLiteral("备件入库单"), QStringLiteral("备件入库明细表")}));
+    // The parts menu is hidden while it has nothing to offer.
+    if (registered.isEmpty())
+        QVERIFY(!list.mnuParts1->menuAction()->isVisible());
+}
+
+void TestAssetList::printDropDownListsTheGroupsTemplates()
+{
+    db().ExecSQL(QStringLiteral("insert into report (Id, GrpId, Title) values (1, 1, '设备卡片'), "
+                                "(2, 1, '台账'), (3, 141, '别的组')"));
+    TAssetListFrm list;
+    const QStringList expected{QStringLiteral("打印设计..."), QStringLiteral("台账"), QStringLiteral("设备卡片")};
+    QCOMPARE(shownItems(list.mnuPrint1), expected);
+    // Read again each time it opens, and the edit menu's copy alike.
+    db().ExecSQL(QStringLiteral("delete from report where Id=2"));
+    QCOMPARE(shownItems(list.mnuPrint1), (QStringList{QStringLiteral("打印设计..."), QStringLiteral("设备卡片")}));
+    QCOMPARE(shownItems(subMenu(list.mnuEdit1, QStringLiteral("打印"))),
+             (QStringList{QStringLiteral("打印设计..."), QStringLiteral("设备卡片")}));
+    // Printing needs its right.
+    TScriptedPromptsGuard prompts;
+    QVERIFY_THROWS_EXCEPTION(TAbort, list.mnuPrint1->actions().last()->trigger());
+    QCOMPARE(prompts->lastText(), DeniedText(10002));
+}
+
+void TestAssetList::statisticsAndImportCheckTheirRights()
+{
+    TScriptedPromptsGuard prompts;
+    TMain main;
+    int imported = 0;
+    main.ImportAssets = [&](QWidget *) {
+        ++imported;
+        addEquipment(5, "A-5", 1, 1);
+        return true;
+    };
+    TAssetSet *seen = nullptr;
+    TAssetListFrm::StatWindow() = [&](TAssetSet *assets, QWidget *) {
+        seen = assets;
+        assets->DataSet()->Last(); // the window reads every row
+    };
+    const auto statGuard = qScopeGuard([] { TAssetListFrm::StatWindow() = nullptr; });
+    TAssetListFrm list;
+    list.Assets()->DataSet()->Locate(QStringLiteral("Id"), 2);
+    QVERIFY_THROWS_EXCEPTION(TAbort, list.StatClick());
+    QVERIFY_THROWS_EXCEPTION(TAbort, list.ImportClick());
+    QCOMPARE(prompts->lastText(), DeniedText(TAssetListFrm::ImportRight));
+    QCOMPARE(imported, 0);
+    SetTestOperator(QStringLiteral(",109,121,"));
+    list.StatClick();
+    QCOMPARE(seen, list.Assets());
+    QCOMPARE(list.Assets()->AsData().Id, 2); // the list is back on its row
+    QVERIFY(list.ImportClick());
+    QCOMPARE(imported, 1);
+    QCOMPARE(rows(list), 4); // refreshed
+    QCOMPARE(list.Assets()->AsData().Id, 2);
+}
+
+void TestAssetList::cardFromTheListWalksItsRowsAndEmptiesPastTheLast()
+{
+    TAssetListFrm list;
+    list.Assets()->DataSet()->Locate(QStringLiteral("Id"), 2);
+    list.OpenClick();
+    auto *card = list.findChild<TAssetEditFrm *>();
+    if (!card)
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if ((card = qobject_cast<TAssetEditFrm *>(w)))
+                break;
+    QVERIFY(card);
+    QCOMPARE(card->CurrentId(), 2);
+    card->NextClick(); // the list's next row: 4 is in another catalog node
+    QCOMPARE(card->CurrentId(), 3);
+    card->NextClick();
+    QCOMPARE(card->Mode(), TRecordEditFrm::Empty);
+    QCOMPARE(list.Assets()->AsData().Id, 3); // the list stays on its last row
+    card->close();
+}
+
+void TestAssetList::dossierSectionsShowTheEquipmentsRows()
+{
+    AssetSections::RegisterAttachments();
+    db().ExecSQL(QStringLiteral("insert into accessories (Id, EqiId, ProductName) values (1, 1, '油泵'), "
+                                "(2, 2, '电机'), (3, 2, '皮带')"));
+    db().ExecSQL(QStringLiteral("insert into eqievents (Id, EqiId, EvnDate, Details) values (1, 2, :D, '大修')"),
+                 {DBParam(QStringLiteral("D"), QDateTime(QDate(2026, 1, 5), QTime(0, 0)))});
+    db().ExecSQL(QStringLiteral("insert into eqifile (Id, EqiId, Subject, FileName, Handman) values "
+                                "(1, 1, 'a.pdf', 'a.pdf', 'op01')"));
+    db().ExecSQL(QStringLiteral("insert into parts (Id, Code, Name) values (1, 'P-1', '轴承')"));
+    db().ExecSQL(QStringLiteral("insert into equiparts (dlId, AssetId, PartId, Qty) values (1, 2, 1, 2)"));
+    TScriptedPromptsGuard prompts;
+    TAssetListFrm list;
+    TAssetFra *dossier = list.Dossier();
+    QCOMPARE(dossier->Tabs1->tabText(0), QStringLiteral("资料"));
+    auto sectionRows = [&](const char *caption) {
+        if (!dossier->ShowSection(QString::fromUtf8(caption)))
+            return -1;
+        auto *view = qobject_cast<TAssetSectionView *>(dossier->SectionView(QString::fromUtf8(caption)));
+        TDataSet *ds = view && view->Grid() ? view->Grid()->DataSet() : nullptr;
+        return ds && ds->Active() ? ds->RecordCount() : 0;
+    };
+    list.Assets()->DataSet()->Locate(QStringLiteral("Id"), 1);
+    QCOMPARE(sectionRows("附件"), 1);
+    QCOMPARE(sectionRows("文档"), 1);
+    QCOMPARE(sectionRows("备件"), 0);
+    list.Assets()->DataSet()->Locate(QStringLiteral("Id"), 2);
+    QCOMPARE(sectionRows("附件"), 2);
+    QCOMPARE(sectionRows("文档"), 0);
+    QCOMPARE(sectionRows("备件"), 1);
+    // The events show to an operator who may read them.
+    QCOMPARE(sectionRows("记事"), 0);
+    SetTestOperator(QStringLiteral(",118,119,120,136,"));
+    list.Assets()->DataSet()->Locate(QStringLiteral("Id"), 1);
+    list.Assets()->DataSet()->Locate(QStringLiteral("Id"), 2);
+    QCOMPARE(sectionRows("记事"), 1);
+    // Deleting an accessory asks first and needs the right; the section's list follows.
+    sectionRows("附件");
+    auto *view = qobject_cast<TAssetSectionView *>(dossier->SectionView(QStringLiteral("附件")));
+    prompts->answer(QMessageBox::Ok);
+    view->findChild<QPushButton *>(QStringLiteral("btnDelete1"))->click();
+    QCOMPARE(view->Grid()->DataSet()->RecordCount(), 1);
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from accessories where EqiId=2")).toInt(), 1);
+    SetTestOperator(QStringLiteral(",118,"));
+    view->findChild<QPushButton *>(QStringLiteral("btnDelete1"))->click();
+    QCOMPARE(prompts->lastText(), DeniedText(120));
+    QCOMPARE(view->Grid()->DataSet()->RecordCount(), 1);
+}
+
+void TestAssetList::compactListOpensOnItsOpenersCriteria()
+{
+    TAssetWhere criteria;
+    criteria.Set(QStringLiteral("Code"), QStringLiteral("A-"));
+    criteria.Kinds = QStringList{};
+    criteria.AssetIds = {1};
+    TAssetListXFrm list(criteria);
+    QCOMPARE(list.windowTitle(), QStringLiteral("设备台账"));
+    QCOMPARE(rows(list), 3); // its code, not the ids
+    QVERIFY(!list.Dossier() && !list.ReminderTree1 && !list.mnuEdit1 && !list.mnuLedgers1);
+    QCOMPARE(list.NavTabs1->count(), 2);
+    QVERIFY(!list.StatusBar1->isVisibleTo(&list));
+    QStringList tools;
+    for (QAction *a : list.ToolBar1->actions())
+        if (!a->isSeparator())
+            tools << a->text();
+    QCOMPARE(tools, (QStringList{QStringLiteral("导航"), QStringLiteral("添加"), QStringLiteral("打开"),
+                                 QStringLiteral("删除"), QStringLiteral("打印"), QStringLiteral("其他"),
+                                 QStringLiteral(" 退出 ")}));
+    list.DeptTree1->setCurrentItem(nullptr);
+    list.NavTabs1->setCurrentIndex(1);
+    list.DeptTree1->setCurrentItem(list.DeptTree1->topLevelItem(1));
+    QCOMPARE(rows(list), 2);
 }
 
 QTEST_MAIN(TestAssetList)

@@ -1,5 +1,7 @@
 #include "DesktopFrm.h"
 
+#include "CommandMenus.h"
+
 #include "DesktopHints.h"
 #include "Errors.h"
 #include "Facade.h"
@@ -43,23 +45,6 @@ constexpr int HintOperationRole = Qt::UserRole;
 // The room one icon takes on the page, and the first place of the grid.
 const QSize IconCell(96, 84);
 const QPoint GridOrigin(16, 12);
-// The main window takes a child's menus with this property set to 1 as its module menus.
-constexpr char GroupIndexProperty[] = "GroupIndex";
-
-const TDesktopAction *findAction(const QString &name)
-{
-    for (const TDesktopAction &a : Commands::DesktopActions())
-        if (name == QLatin1String(a.name))
-            return &a;
-    return nullptr;
-}
-
-QIcon actionPicture(const char *picture)
-{
-    if (!picture)
-        return QIcon();
-    return QIcon(Paths::Resource(QStringLiteral("desktop/%1.svg").arg(QLatin1String(picture))));
-}
 
 bool pageHasCommands(TDesktopPage page)
 {
@@ -304,95 +289,32 @@ void TDesktopFrm::updateTitleStrip()
 
 void TDesktopFrm::buildMenus()
 {
-    QHash<QString, QMenu *> menus;
+    m_menus = new TCommandMenus(this);
     for (const Commands::TModuleMenu &m : Commands::DesktopMenus()) {
-        auto *menu = new QMenu(QString::fromUtf16(m.title), this);
-        menu->setObjectName(QLatin1String(m.objectName));
-        menu->setProperty(GroupIndexProperty, 1);
-        menus.insert(menu->objectName(), menu);
+        QMenu *menu = m_menus->Build(m.objectName, QString::fromUtf16(m.title));
         connect(menu, &QMenu::aboutToShow, this, &TDesktopFrm::RefreshCommands);
     }
-    mnuEquipment1 = menus.value(QStringLiteral("mnuEquipment1"));
-    mnuParts1 = menus.value(QStringLiteral("mnuParts1"));
-    for (const Commands::TMenuRow &row : Commands::DesktopMenuRows()) {
-        QMenu *menu = menus.value(QLatin1String(row.menu));
-        if (row.submenu) {
-            QMenu *sub = menu->addMenu(QString::fromUtf16(row.caption));
-            sub->setObjectName(QLatin1String(row.submenu));
-            menus.insert(sub->objectName(), sub);
-            m_subMenus << sub;
-            continue;
-        }
-        if (!row.action) {
-            menu->addSeparator();
-            continue;
-        }
-        const TDesktopAction *a = findAction(QLatin1String(row.action));
-        Q_ASSERT(a);
-        const QString name = QLatin1String(a->name);
-        QAction *item = menu->addAction(actionPicture(a->picture),
-                                        QString::fromUtf16(row.caption ? row.caption : a->caption));
-        item->setObjectName(name);
-        connect(item, &QAction::triggered, this, [this, name] { RunAction(name); });
-        m_menuActions.append({item, name});
-    }
+    mnuEquipment1 = findChild<QMenu *>(QStringLiteral("mnuEquipment1"), Qt::FindDirectChildrenOnly);
+    mnuParts1 = findChild<QMenu *>(QStringLiteral("mnuParts1"), Qt::FindDirectChildrenOnly);
     RefreshCommands();
 }
 
 bool TDesktopFrm::Available(const TDesktopAction &action)
 {
-    const TMain *main = TMain::Instance();
-    if (!main)
-        return false;
-    const QString operation = QLatin1String(action.operation);
-    if (main->IsRegistered(operation))
-        return true;
-    // The openers the facade holds as slots of their own.
-    if (operation == QLatin1String("OpenAssetList"))
-        return bool(main->OpenAssetList);
-    if (operation == QLatin1String("OpenRepair"))
-        return bool(main->OpenRepair);
-    if (operation == QLatin1String("OpenRepairapp"))
-        return bool(main->OpenRepairapp);
-    return false;
+    return ModuleCommands::Available(QLatin1String(action.operation));
 }
 
 void TDesktopFrm::RefreshCommands()
 {
-    for (const auto &[item, name] : std::as_const(m_menuActions))
-        item->setVisible(Available(*findAction(name)));
-    // A menu with nothing to offer is not shown; sub-menus first, they come after their parents.
-    auto hasItems = [](const QMenu *menu) {
-        for (const QAction *a : menu->actions())
-            if (a->isVisible() && !a->isSeparator())
-                return true;
-        return false;
-    };
-    for (auto it = m_subMenus.crbegin(); it != m_subMenus.crend(); ++it)
-        (*it)->menuAction()->setVisible(hasItems(*it));
-    for (QMenu *menu : {mnuEquipment1, mnuParts1})
-        menu->menuAction()->setVisible(hasItems(menu));
+    m_menus->Refresh();
     btnEquipment1->setVisible(pageHasCommands(TDesktopPage::Equipment));
     btnParts1->setVisible(pageHasCommands(TDesktopPage::Parts));
 }
 
 bool TDesktopFrm::RunAction(const QString &name)
 {
-    const TDesktopAction *action = findAction(name);
-    TMain *main = TMain::Instance();
-    if (!action || !main || !Available(*action))
-        return false;
-    const QString operation = QLatin1String(action->operation);
-    if (main->IsRegistered(operation))
-        return main->Open(operation);
-    // Editors opened from the desktop start on the module's latest record: -1 names none.
-    if (operation == QLatin1String("OpenAssetList"))
-        main->OpenAssetList();
-    else if (operation == QLatin1String("OpenRepair"))
-        main->OpenRepair(-1);
-    else if (operation == QLatin1String("OpenRepairapp"))
-        main->OpenRepairapp(TaFrm::MainWindow(), -1);
-    return true;
+    const TDesktopAction *action = ModuleCommands::FindAction(name);
+    return action && ModuleCommands::Run(QLatin1String(action->operation));
 }
 
 void TDesktopFrm::ShowPage(TDesktopPage page)
@@ -405,7 +327,7 @@ void TDesktopFrm::ShowPage(TDesktopPage page)
     for (const TDesktopAction &a : Commands::DesktopActions()) {
         if (a.page != page || !Available(a))
             continue;
-        auto *item = new QListWidgetItem(actionPicture(a.picture), QString::fromUtf16(a.caption));
+        auto *item = new QListWidgetItem(ModuleCommands::ActionPicture(a.picture), QString::fromUtf16(a.caption));
         item->setData(ActionNameRole, QLatin1String(a.name));
         item->setSizeHint(IconCell - QSize(8, 8));
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -18,6 +18,7 @@ class QMenu;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TCommandMenus;
 class TIconView;
 
 class TDesktopFrm : public TWinFrm
@@ -91,6 +92,5 @@ private:
     QString m_loginId;
     DesktopLayout::TPositions m_layout;
     Commands::TDesktopPage m_page = Commands::TDesktopPage::None;
-    QList<QPair<QAction *, QString>> m_menuActions; // item and its action name
-    QList<QMenu *> m_subMenus;
+    TCommandMenus *m_menus = nullptr;
 };

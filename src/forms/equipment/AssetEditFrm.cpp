@@ -190,6 +190,8 @@ TAssetEditFrm::TAssetEditFrm(QWidget *parent) : TRecordEditFrm(Assets::CardWorkf
     btnNew1->setText(QStringLiteral("新建"));
     btnPrior1->setText(QStringLiteral("前一张"));
     btnNext1->setText(QStringLiteral("后一张"));
+    // Past the first or last equipment the card is empty.
+    SetEmptyPastEnds(true);
     // The equipment's attachments, each in a window of its own that this card reuses.
     const std::pair<const char *, const char *> attachments[] = {{"图片", "OpenAssetPhotos"},
                                                                   {"文档", "OpenAssetDocuments"},

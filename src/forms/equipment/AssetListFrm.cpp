@@ -3,6 +3,9 @@
 #include "Facade.h"
 
 #include "Asset.h"
+#include "CommandMenus.h"
+#include "Facade.h"
+#include "dzPopupMenu.h"
 #include "AssetReminders.h"
 #include "Assets.h"
 #include "ClassTrees.h"
@@ -22,11 +25,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -61,9 +67,24 @@ QTreeWidget *navTree(const char *objectName)
 }
 } // namespace
 
-TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAssetSet(this))
+TAssetListFrm::TAssetListFrm(QWidget *parent) : TAssetListFrm(parent, false)
 {
-    setObjectName(QStringLiteral("AssetListFrm"));
+    // Opens on the first catalog node.
+    if (CataTree1->topLevelItemCount() > 0)
+        CataTree1->setCurrentItem(CataTree1->topLevelItem(0));
+    else
+        ShowCatalog(QString());
+}
+
+TAssetListFrm::TAssetListFrm(QWidget *parent, bool compact)
+    : TListFrm(parent), m_compact(compact), m_set(new TAssetSet(this))
+{
+    build();
+}
+
+void TAssetListFrm::build()
+{
+    setObjectName(m_compact ? QStringLiteral("AssetListXFrm") : QStringLiteral("AssetListFrm"));
     setWindowTitle(QStringLiteral("设备台账"));
 
     ToolBar1 = new QToolBar(this);
@@ -74,6 +95,20 @@ TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAss
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, slot);
         return a;
+    };
+    // A drop-down of the tool bar: the menu opens at once under its button.
+    auto dropDown = [this](const QString &text, const char *name, QMenu *menu) {
+        QAction *a = ToolBar1->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        a->setMenu(menu);
+        if (auto *b = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(a)))
+            b->setPopupMode(QToolButton::InstantPopup);
+        return a;
+    };
+    auto menu = [this](const char *name) {
+        auto *m = new QMenu(this);
+        m->setObjectName(QLatin1String(name));
+        return m;
     };
     actNav1 = action(QStringLiteral("导航"), "actNav1", [this](bool on) { NavTabs1->setVisible(on); });
     actNav1->setCheckable(true);
@@ -89,15 +124,43 @@ TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAss
         });
     actOpen1 = action(QStringLiteral("打开"), "actOpen1", [this] { OpenClick(); });
     actDelete1 = action(QStringLiteral("删除"), "actDelete1", [this] { DeleteClick(); });
-    actRefresh1 = action(QStringLiteral("刷新"), "actRefresh1", [this] { Refresh(); });
-    actFind1 = action(QStringLiteral("查找"), "actFind1", [this] { FindClick(); });
+    if (!m_compact)
+        actRefresh1 = action(QStringLiteral("刷新"), "actRefresh1", [this] { Refresh(); });
+    // The compact window finds through the find bar's "..." alone.
+    actFind1 = new QAction(QStringLiteral("查找"), this);
+    actFind1->setObjectName(QStringLiteral("actFind1"));
+    connect(actFind1, &QAction::triggered, this, [this] { FindClick(); });
+    if (!m_compact)
+        ToolBar1->addAction(actFind1);
     ToolBar1->addSeparator();
-    actPrint1 = action(QStringLiteral("打印"), "actPrint1", [this] {
-        PrintWithDataSets({m_set->DataSet()}, ListReportGroup, TReportKind::List, windowTitle());
-    });
-    actDetail1 = action(QStringLiteral("详情"), "actDetail1", [this](bool on) { m_dossier->setVisible(on); });
-    actDetail1->setCheckable(true);
-    actDetail1->setChecked(true);
+
+    // 打印: the designer of the list's report group, then its templates, read when it opens.
+    mnuPrint1 = menu("mnuPrint1");
+    auto fillPrint = [this](QMenu *m) {
+        FillPrintMenu(m, ListReportGroup, [this] { return QList<TDataSet *>{m_set->DataSet()}; },
+                      TReportKind::List, windowTitle());
+    };
+    connect(mnuPrint1, &QMenu::aboutToShow, this, [this, fillPrint] { fillPrint(mnuPrint1); });
+    fillPrint(mnuPrint1);
+    actPrint1 = dropDown(QStringLiteral("打印"), "actPrint1", mnuPrint1);
+    if (!m_compact) {
+        mnuLedgers1 = menu("mnuLedgers1");
+        actLedger1 = dropDown(QStringLiteral("报表"), "actLedger1", mnuLedgers1);
+    }
+    mnuOther1 = menu("mnuOther1");
+    actStat1 = mnuOther1->addAction(QStringLiteral("统计"), this, [this] { StatClick(); });
+    actStat1->setObjectName(QStringLiteral("actStat1"));
+    actImport1 = mnuOther1->addAction(QStringLiteral("从Excel导入..."), this, [this] { ImportClick(); });
+    actImport1->setObjectName(QStringLiteral("actImport1"));
+    actExport1 = mnuOther1->addAction(QStringLiteral("导出"), this, [this] { ExportClick(); });
+    actExport1->setObjectName(QStringLiteral("actExport1"));
+    connect(mnuOther1, &QMenu::aboutToShow, this, &TAssetListFrm::RefreshCommands);
+    actOther1 = dropDown(QStringLiteral("其他"), "actOther1", mnuOther1);
+    if (!m_compact) {
+        actDetail1 = action(QStringLiteral("详情"), "actDetail1", [this](bool on) { m_dossier->setVisible(on); });
+        actDetail1->setCheckable(true);
+        actDetail1->setChecked(true);
+    }
     ToolBar1->addSeparator();
     actExit1 = action(QStringLiteral(" 退出 "), "actExit1", [] {
         if (QWidget *main = TaFrm::MainWindow())
@@ -107,18 +170,28 @@ TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAss
     // The navigation: catalog, departments, reminders.
     CataTree1 = navTree("CataTree1");
     DeptTree1 = navTree("DeptTree1");
-    ReminderTree1 = navTree("ReminderTree1");
     auto *btnCata1 = button(QStringLiteral("分类设置..."), "btnCata1");
     auto *btnDept1 = button(QStringLiteral("部门设置..."), "btnDept1");
-    auto *btnReminders1 = button(QStringLiteral("刷新 "), "btnReminders1");
     NavTabs1 = new QTabWidget;
     NavTabs1->setObjectName(QStringLiteral("NavTabs1"));
     NavTabs1->addTab(treePage(CataTree1, btnCata1), QStringLiteral("分类"));
     NavTabs1->addTab(treePage(DeptTree1, btnDept1), QStringLiteral("部门"));
-    NavTabs1->addTab(treePage(ReminderTree1, btnReminders1), QStringLiteral("其他"));
+    if (!m_compact) {
+        ReminderTree1 = navTree("ReminderTree1");
+        auto *btnReminders1 = button(QStringLiteral("刷新 "), "btnReminders1");
+        NavTabs1->addTab(treePage(ReminderTree1, btnReminders1), QStringLiteral("其他"));
+        connect(btnReminders1, &QPushButton::clicked, this, [this] { BuildReminders(); });
+        connect(ReminderTree1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+            if (!item)
+                return;
+            QList<int> ids;
+            for (const QVariant &v : item->data(0, IdsRole).toList())
+                ids << v.toInt();
+            ShowAssets(ids);
+        });
+    }
     connect(btnCata1, &QPushButton::clicked, this, [this] { EditCatalog(); });
     connect(btnDept1, &QPushButton::clicked, this, [this] { EditDepartments(); });
-    connect(btnReminders1, &QPushButton::clicked, this, [this] { BuildReminders(); });
     // Trees and reminders are built when their tab is first shown.
     connect(NavTabs1, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == 1 && DeptTree1->topLevelItemCount() == 0)
@@ -133,14 +206,6 @@ TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAss
     connect(DeptTree1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
             ShowDepartment(item->data(0, CodeRole).toString());
-    });
-    connect(ReminderTree1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
-        if (!item)
-            return;
-        QList<int> ids;
-        for (const QVariant &v : item->data(0, IdsRole).toList())
-            ids << v.toInt();
-        ShowAssets(ids);
     });
 
     // The find bar, the grid, the dossier.
@@ -157,8 +222,9 @@ TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAss
     connect(btnAdd2, &QPushButton::clicked, actAdd1, &QAction::trigger);
     connect(btnOpen2, &QPushButton::clicked, actOpen1, &QAction::trigger);
     connect(btnDelete2, &QPushButton::clicked, actDelete1, &QAction::trigger);
-    auto *findBar = new QWidget;
-    auto *findRow = new QHBoxLayout(findBar);
+    FindBar1 = new QWidget;
+    FindBar1->setObjectName(QStringLiteral("FindBar1"));
+    auto *findRow = new QHBoxLayout(FindBar1);
     findRow->setContentsMargins(2, 2, 2, 2);
     findRow->addWidget(new QLabel(QStringLiteral("关键字")));
     findRow->addWidget(edtKeyword1);
@@ -177,21 +243,34 @@ TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAss
     m_grid->setObjectName(QStringLiteral("Grid1"));
     m_grid->SetRowTextColorField(QStringLiteral("StatusColor"), QStringLiteral("Status"));
     connect(m_grid, &TCustomDzGrid::DblClick, this, [this] { OpenClick(); });
-    m_dossier = new TAssetFra;
-    auto *right = new QSplitter(Qt::Vertical);
+    // The grid's menu: 删除, 刷新, 添加 at its top.
+    QMenu *popup = m_grid->PopupMenuDz();
+    AddSeparator(popup, 0);
+    AddMenuItem(popup, QStringLiteral("添加"), true, [this] { AddClick(); });
+    AddSeparator(popup, 0);
+    AddMenuItem(popup, QStringLiteral("刷新"), true, [this] { Refresh(); });
+    AddSeparator(popup, 0);
+    AddMenuItem(popup, QStringLiteral("删除"), true, [this] { DeleteClick(); });
+
     auto *upper = new QWidget;
     auto *upperColumn = new QVBoxLayout(upper);
     upperColumn->setContentsMargins(0, 0, 0, 0);
-    upperColumn->addWidget(findBar);
+    upperColumn->addWidget(FindBar1);
     upperColumn->addWidget(gridHost, 1);
-    right->addWidget(upper);
-    right->addWidget(m_dossier);
-    right->setStretchFactor(0, 3);
-    right->setStretchFactor(1, 2);
-    right->setSizes({420, 260});
     m_split = new QSplitter(Qt::Horizontal);
     m_split->addWidget(NavTabs1);
-    m_split->addWidget(right);
+    if (m_compact) {
+        m_split->addWidget(upper);
+    } else {
+        m_dossier = new TAssetFra;
+        auto *right = new QSplitter(Qt::Vertical);
+        right->addWidget(upper);
+        right->addWidget(m_dossier);
+        right->setStretchFactor(0, 3);
+        right->setStretchFactor(1, 2);
+        right->setSizes({420, 260});
+        m_split->addWidget(right);
+    }
     m_split->setStretchFactor(1, 1);
     m_split->setSizes({220, 800});
 
@@ -208,6 +287,7 @@ TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAss
         else
             StatusBar1->addPermanentWidget(panel);
     }
+    StatusBar1->setVisible(!m_compact);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -221,12 +301,75 @@ TAssetListFrm::TAssetListFrm(QWidget *parent) : TListFrm(parent), m_set(new TAss
     connect(ds, &TDataSet::DataReset, this, [this] { ShowCurrent(); });
     connect(ds, &TDataSet::RowRemoved, this, [this] { ShowCurrent(); });
 
-    // Opens on the first catalog node.
+    if (!m_compact)
+        buildMenus();
+    RefreshCommands();
     loadTree(CataTree1, true);
-    if (CataTree1->topLevelItemCount() > 0)
-        CataTree1->setCurrentItem(CataTree1->topLevelItem(0));
-    else
-        ShowCatalog(QString());
+}
+
+void TAssetListFrm::buildMenus()
+{
+    m_commands = new TCommandMenus(this);
+    m_commands->Fill(mnuLedgers1, "mnuLedgers1");
+    connect(mnuLedgers1, &QMenu::aboutToShow, m_commands, &TCommandMenus::Refresh);
+
+    // 编辑(&E): the list's commands, the print drop-down copied afresh each time it opens.
+    mnuEdit1 = new QMenu(QStringLiteral("编辑(&E)"), this);
+    mnuEdit1->setObjectName(QStringLiteral("mnuEdit1"));
+    mnuEdit1->setProperty("GroupIndex", 1);
+    mnuEdit1->addAction(actAdd1);
+    mnuEdit1->addAction(actImport1);
+    mnuEdit1->addAction(actFind1);
+    mnuEdit1->addAction(actExport1);
+    QMenu *print = mnuEdit1->addMenu(QStringLiteral("打印"));
+    print->setObjectName(QStringLiteral("mnuEditPrint1"));
+    connect(print, &QMenu::aboutToShow, this, [this, print] {
+        FillPrintMenu(print, ListReportGroup, [this] { return QList<TDataSet *>{m_set->DataSet()}; },
+                      TReportKind::List, windowTitle());
+    });
+    mnuEdit1->addAction(actStat1);
+    mnuEdit1->addAction(actDelete1);
+    connect(mnuEdit1, &QMenu::aboutToShow, this, &TAssetListFrm::RefreshCommands);
+
+    // 视图(&V): what shows of the window, 刷新, then the other modules' ledgers.
+    mnuView1 = new QMenu(QStringLiteral("视图(&V)"), this);
+    mnuView1->setObjectName(QStringLiteral("mnuView1"));
+    mnuView1->setProperty("GroupIndex", 1);
+    const std::pair<const char *, QWidget *> parts[] = {{"导航栏", NavTabs1},
+                                                        {"工具栏", ToolBar1},
+                                                        {"查找栏", FindBar1},
+                                                        {"详情栏", m_dossier},
+                                                        {"状态栏", StatusBar1}};
+    for (const auto &[caption, part] : parts) {
+        QAction *item = mnuView1->addAction(QString::fromUtf8(caption));
+        item->setCheckable(true);
+        item->setChecked(true);
+        connect(item, &QAction::toggled, part, &QWidget::setVisible);
+        // The tool bar's "导航" and "详情" show the same parts: the two stay alike.
+        for (QAction *twin : {actNav1, actDetail1})
+            if ((twin == actNav1 && part == NavTabs1) || (twin == actDetail1 && part == m_dossier)) {
+                connect(item, &QAction::toggled, twin, &QAction::setChecked);
+                connect(twin, &QAction::toggled, item, &QAction::setChecked);
+            }
+    }
+    mnuView1->addSeparator();
+    mnuView1->addAction(actRefresh1);
+    mnuView1->addSeparator();
+    m_commands->Fill(mnuView1, "mnuLedgers1");
+    connect(mnuView1, &QMenu::aboutToShow, m_commands, &TCommandMenus::Refresh);
+
+    // 备件(&B): the spare-part windows.
+    mnuParts1 = m_commands->Build("mnuAssetParts1", QStringLiteral("备件(&B)"));
+}
+
+void TAssetListFrm::RefreshCommands()
+{
+    const TMain *main = TMain::Instance();
+    actImport1->setVisible(main && main->ImportAssets);
+    actStat1->setVisible(bool(StatWindow()));
+    actExport1->setVisible(TCustomDzGrid::HasExporter());
+    if (m_commands)
+        m_commands->Refresh();
 }
 
 TAssetListFrm::~TAssetListFrm() = default;
@@ -298,6 +441,8 @@ void TAssetListFrm::ShowAssets(const QList<int> &ids)
 
 void TAssetListFrm::BuildReminders()
 {
+    if (!ReminderTree1)
+        return;
     m_remindersBuilt = true;
     const QSignalBlocker quiet(ReminderTree1);
     ReminderTree1->clear();
@@ -320,9 +465,13 @@ void TAssetListFrm::ShowCurrent()
     if (!ds->Active() || ds->RecordCount() == 0) {
         for (QLabel *p : m_panels)
             p->clear();
-        m_dossier->SetAsset(TAssetData());
+        if (m_dossier)
+            m_dossier->SetAsset(TAssetData());
         return;
     }
+    // The compact window tells nothing of the row.
+    if (m_compact)
+        return;
     const TAssetData a = m_set->AsData();
     QStringList facts{a.Code, a.EqiName};
     if (CurrentCodeRight().PartnoVisible)
@@ -405,4 +554,49 @@ void TAssetListFrm::EditDepartments()
 {
     if (TTreeFrm::Edit(Departments::Tree(), this))
         loadTree(DeptTree1, false);
+}
+
+void TAssetListFrm::StatClick()
+{
+    if (!StatWindow())
+        return;
+    TBizOperator::Require(StatRight);
+    TDataSet *ds = m_set->DataSet();
+    const TBookmark here = ds->Active() ? ds->Bookmark() : TBookmark(-1);
+    const auto restore = qScopeGuard([&] {
+        if (ds->Active() && ds->BookmarkValid(here))
+            ds->GotoBookmark(here);
+    });
+    if (StatWindow())
+        StatWindow()(m_set, this);
+}
+
+TAssetListFrm::TStatWindow &TAssetListFrm::StatWindow()
+{
+    static TStatWindow window;
+    return window;
+}
+
+bool TAssetListFrm::ImportClick()
+{
+    TMain *main = TMain::Instance();
+    if (!main || !main->ImportAssets)
+        return false;
+    TBizOperator::Require(ImportRight);
+    if (!main->ImportAssets(this))
+        return false;
+    Refresh();
+    return true;
+}
+
+void TAssetListFrm::ExportClick()
+{
+    m_grid->ExportClick();
+}
+
+TAssetListXFrm::TAssetListXFrm(const TAssetWhere &criteria, QWidget *parent)
+    : TAssetListFrm(parent, true)
+{
+    Assets()->Where()->Assign(criteria);
+    Reopen();
 }
