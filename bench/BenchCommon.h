@@ -4,9 +4,12 @@
 // by libpq settings ("host=127.0.0.1 port=5432 user=postgres").
 
 #include "DBConfig.h"
+#include "Database.h"
 #include "PgSettings.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -202,6 +205,35 @@ inline QString PgAdminSettings(const QString &settings, const QString &database)
          {QStringLiteral("dbname"), database},
          {QStringLiteral("user"), v.value(QStringLiteral("user"), QStringLiteral("postgres"))},
          {QStringLiteral("password"), v.value(QStringLiteral("password"))}});
+}
+
+// The floor of a list: the statement stepped with the engine's own client, every column read.
+inline void StepRaw(TDatabase &db, const QString &sql, const TDBParameters &params = {})
+{
+    auto q = db.CreateCommand(sql);
+    q->Bind(params);
+    q->Exec();
+    volatile qsizetype sink = 0;
+    const int columns = q->ColumnCount();
+    while (q->Next())
+        for (int c = 0; c < columns; ++c)
+            sink = sink + q->Text(c).size();
+    q->Finish();
+}
+
+// A mid-size plant generated into the SQLite file by plantdesk-admin beside the bench (a few
+// minutes); false when the generator failed.
+inline bool GenerateMidPlant(const QString &file)
+{
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::ForwardedChannels);
+    gen.start(QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin"),
+              {QStringLiteral("demo"), QStringLiteral("--sqlite"), file, QStringLiteral("--size"),
+               QStringLiteral("mid")});
+    if (gen.waitForFinished(-1) && gen.exitCode() == 0)
+        return true;
+    std::fprintf(stderr, "plantdesk-admin demo failed\n");
+    return false;
 }
 
 } // namespace Bench

@@ -73,19 +73,6 @@ void fill(TDatabase &db, int equipment)
 }
 
 // Steps the statement with the engine's client, touching every value.
-void stepRaw(TDatabase &db, const QString &sql, const TDBParameters &params)
-{
-    auto q = db.CreateCommand(sql);
-    q->Bind(params);
-    q->Exec();
-    volatile qsizetype sink = 0;
-    const int columns = q->ColumnCount();
-    while (q->Next())
-        for (int c = 0; c < columns; ++c)
-            sink = sink + q->Text(c).size();
-    q->Finish();
-}
-
 TDeptData dept(const QString &code)
 {
     TDeptData d;
@@ -135,7 +122,7 @@ int main(int argc, char **argv)
         failures +=
             Bench::Report("restricted, masked list vs raw client",
                           Bench::Compare(
-                              9, [&] { stepRaw(db, sql, params); }, [&] { assets.Query(); }),
+                              9, [&] { Bench::StepRaw(db, sql, params); }, [&] { assets.Query(); }),
                           1.5);
         std::printf("  rows: %d\n", assets.RecordCount());
     }
@@ -145,7 +132,7 @@ int main(int argc, char **argv)
         const QString sql = all.Statement(params);
         failures += Bench::Report("full list vs raw client",
                                   Bench::Compare(
-                                      9, [&] { stepRaw(db, sql, params); }, [&] { all.Query(); }),
+                                      9, [&] { Bench::StepRaw(db, sql, params); }, [&] { all.Query(); }),
                                   1.5);
     }
     {
@@ -155,7 +142,7 @@ int main(int argc, char **argv)
         const QString sql = found.Statement(params);
         failures += Bench::Report("keyword search vs raw client",
                                   Bench::Compare(
-                                      9, [&] { stepRaw(db, sql, params); }, [&] { found.Query(); }),
+                                      9, [&] { Bench::StepRaw(db, sql, params); }, [&] { found.Query(); }),
                                   1.5);
         std::printf("  rows: %d\n", found.RecordCount());
     }
@@ -171,7 +158,7 @@ int main(int argc, char **argv)
                 q->Next();
                 id = q->Value(0).toInt();
                 q->Finish();
-                stepRaw(db,
+                Bench::StepRaw(db,
                         QStringLiteral("select %1 from (((equipments e left join equicatas k on "
                                        "e.CataId=k.Id) left join department d on e.UseDeptId=d.Id) "
                                        "left join equistatus a on e.StatusId=a.Id) where e.Id=:Id")

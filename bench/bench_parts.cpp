@@ -76,15 +76,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (file.isEmpty()) {
         file = dir.filePath(QStringLiteral("mid.db"));
-        QProcess gen;
-        gen.setProcessChannelMode(QProcess::ForwardedChannels);
-        gen.start(QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin"),
-                  {QStringLiteral("demo"), QStringLiteral("--sqlite"), file,
-                   QStringLiteral("--size"), QStringLiteral("mid")});
-        if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
-            std::fprintf(stderr, "plantdesk-admin demo failed\n");
+        if (!Bench::GenerateMidPlant(file))
             return 2;
-        }
     }
     TDatabase &db = TDatabase::Instance();
     QString error;
