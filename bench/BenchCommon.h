@@ -8,9 +8,8 @@
 #include "PgSettings.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QHash>
 #include <QString>
 #include <QStringList>

@@ -23,19 +23,6 @@
 #include <QTemporaryDir>
 
 namespace {
-void stepRaw(TDatabase &db, const QString &sql, const TDBParameters &params = {})
-{
-    auto q = db.CreateCommand(sql);
-    q->Bind(params);
-    q->Exec();
-    volatile qsizetype sink = 0;
-    const int columns = q->ColumnCount();
-    while (q->Next())
-        for (int c = 0; c < columns; ++c)
-            sink = sink + q->Text(c).size();
-    q->Finish();
-}
-
 QString idList(const QList<int> &ids)
 {
     QStringList texts;
@@ -65,7 +52,7 @@ int measure(TDatabase &db, const QString &engine, int rounds)
             qPrintable(QStringLiteral("%1 list (%2 bills) vs raw client")
                            .arg(PartBills::Kind(kind).listCaption)
                            .arg(set.RecordCount())),
-            Bench::Compare(rounds, [&] { stepRaw(db, sql, params); }, [&] { set.Query(where); }),
+            Bench::Compare(rounds, [&] { Bench::StepRaw(db, sql, params); }, [&] { set.Query(where); }),
             1.5);
     }
     {
@@ -116,7 +103,7 @@ int measure(TDatabase &db, const QString &engine, int rounds)
                        "not null and d.AppdlId is not null group by d.PartId")};
     const auto floor = [&] {
         for (const QString &s : sums)
-            stepRaw(db, s.arg(ids));
+            Bench::StepRaw(db, s.arg(ids));
     };
     const auto toggle = [&] {
         if (!bills.Toggle(TWorkflowStep::Audit, bill))
@@ -153,15 +140,8 @@ int main(int argc, char **argv)
     QString file = option("--sqlite");
     if (file.isEmpty()) {
         file = dir.filePath(QStringLiteral("mid.db"));
-        QProcess gen;
-        gen.setProcessChannelMode(QProcess::ForwardedChannels);
-        gen.start(QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin"),
-                  {QStringLiteral("demo"), QStringLiteral("--sqlite"), file,
-                   QStringLiteral("--size"), QStringLiteral("mid")});
-        if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
-            std::fprintf(stderr, "plantdesk-admin demo failed\n");
+        if (!Bench::GenerateMidPlant(file))
             return 2;
-        }
     }
     {
         TDatabase &db = TDatabase::Instance();

@@ -30,19 +30,6 @@ TFieldDesc asset(const QString &column, const QString &label, const QString &exp
     return Joined(text(column, label, 50), expression);
 }
 
-TWorkflowDesc recordFlow(const QString &name, const TTableDesc &table, int create, int save,
-                         int remove)
-{
-    TWorkflowDesc d;
-    d.name = name;
-    d.table = &table;
-    d.kind = TRecordKind::Record;
-    d.createRight = create;
-    d.saveRight = save;
-    d.deleteRight = remove;
-    return d;
-}
-
 TFieldDesc wide(TFieldDesc f, int width)
 {
     f.width = width;
@@ -150,24 +137,37 @@ const TCriteriaDesc &Attachments::AccessoryCriteria()
     return desc;
 }
 
+TWorkflowDesc Attachments::RecordFlow(const QString &name, const TTableDesc &table, int create,
+                                      int save, int remove)
+{
+    TWorkflowDesc d;
+    d.name = name;
+    d.table = &table;
+    d.kind = TRecordKind::Record;
+    d.createRight = create;
+    d.saveRight = save;
+    d.deleteRight = remove;
+    return d;
+}
+
 const TWorkflowDesc &Attachments::DocumentFlow()
 {
     static const TWorkflowDesc desc =
-        recordFlow(S("设备文档"), DocumentFiles(), AddRight, AddRight, DeleteRight);
+        RecordFlow(S("设备文档"), DocumentFiles(), AddRight, AddRight, DeleteRight);
     return desc;
 }
 
 const TWorkflowDesc &Attachments::AccessoryFlow()
 {
     static const TWorkflowDesc desc =
-        recordFlow(S("设备附件"), Accessories(), AddRight, ChangeRight, DeleteRight);
+        RecordFlow(S("设备附件"), Accessories(), AddRight, ChangeRight, DeleteRight);
     return desc;
 }
 
 const TWorkflowDesc &Attachments::EventFlow()
 {
     static const TWorkflowDesc desc = [] {
-        TWorkflowDesc d = recordFlow(S("设备记事"), Events(), 0, EventEditRight, EventEditRight);
+        TWorkflowDesc d = RecordFlow(S("设备记事"), Events(), 0, EventEditRight, EventEditRight);
         d.viewRight = EventViewRight;
         return d;
     }();

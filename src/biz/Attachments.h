@@ -37,6 +37,9 @@ const TTableDesc &Accessories();
 const TTableDesc &Events();
 const TCriteriaDesc &AccessoryCriteria();
 
+// A plain record of a list window: saved and deleted under the rights given.
+TWorkflowDesc RecordFlow(const QString &name, const TTableDesc &table, int create, int save,
+                         int remove);
 const TWorkflowDesc &ImageFlow();
 const TWorkflowDesc &DocumentFlow();
 const TWorkflowDesc &AccessoryFlow();

@@ -29,17 +29,6 @@ const QString FixFrom = S("Partfixs pf left join parts p on pf.PartId=p.Id left 
                           "on e.Id=pf.EqiId left join department d on d.Id=e.UseDeptId");
 const QString RepairFrom = S("Partrepairs r left join parts f on r.PartId=f.Id");
 
-TWorkflowDesc flow(const QString &name, const TTableDesc &table, int create, int save, int remove)
-{
-    TWorkflowDesc d;
-    d.name = name;
-    d.table = &table;
-    d.kind = TRecordKind::Record;
-    d.createRight = create;
-    d.saveRight = save;
-    d.deleteRight = remove;
-    return d;
-}
 } // namespace
 
 const TTableDesc &PartLogs::Fixes()
@@ -130,15 +119,25 @@ const TCriteriaDesc &PartLogs::RepairCriteria()
 const TWorkflowDesc &PartLogs::FixFlow()
 {
     static const TWorkflowDesc desc =
-        flow(S("备件安装"), Fixes(), FixAddRight, FixChangeRight, FixDeleteRight);
+        Attachments::RecordFlow(S("备件安装"), Fixes(), FixAddRight, FixChangeRight, FixDeleteRight);
     return desc;
 }
 
 const TWorkflowDesc &PartLogs::RepairFlow()
 {
     static const TWorkflowDesc desc =
-        flow(S("备件维修"), Repairs(), RepairAddRight, RepairChangeRight, RepairDeleteRight);
+        Attachments::RecordFlow(S("备件维修"), Repairs(), RepairAddRight, RepairChangeRight, RepairDeleteRight);
     return desc;
+}
+
+TRecord PartLogs::Picked(const TTableDesc &table, bool part, int id)
+{
+    const QString sql = part ? S("select p.Id as PartId, p.Code as PartCode, p.Name as PartName, "
+                                 "p.Partno as PartPartno from parts p where p.Id=:Id")
+                             : S("select e.Id as EqiId, e.Code as AssetCode, e.EqiName as "
+                                 "AssetName, e.Partno as AssetPartno from equipments e where "
+                                 "e.Id=:Id");
+    return TRecord::Read(table, sql, {DBParam(S("Id"), id)});
 }
 
 QVariant PartLogs::RunMinutes(const QVariant &fixtime, const QVariant &unfixtime, const QDateTime &now)

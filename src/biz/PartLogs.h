@@ -26,6 +26,9 @@ const TCriteriaDesc &RepairCriteria();
 const TWorkflowDesc &FixFlow();
 const TWorkflowDesc &RepairFlow();
 
+// The columns of a part (PartId, PartCode, PartName, PartPartno) or of an equipment (EqiId,
+// AssetCode, AssetName, AssetPartno) that an editor shows once it was picked.
+TRecord Picked(const TTableDesc &table, bool part, int id);
 // The running time of a fitted part in whole minutes: from fitting to removal, or to now while it
 // is still fitted; null without a fitting time.
 QVariant RunMinutes(const QVariant &fixtime, const QVariant &unfixtime,

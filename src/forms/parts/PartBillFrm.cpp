@@ -120,7 +120,7 @@ TPartBillFrm::TPartBillFrm(PartBills::TKind kind, QWidget *parent)
     connect(b->DataSet(), &TDataSet::DataReset, this, [this] { showNumber(); });
     connect(b->DataSet(), &TDataSet::StateChanged, this, [this] { showNumber(); });
     SetMode(Mode());
-    resize(860, 600);
+    resize(1000, 640);
 }
 
 TPartBillFrm::~TPartBillFrm() = default;

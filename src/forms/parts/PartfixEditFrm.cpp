@@ -115,22 +115,14 @@ void TPartfixEditFrm::load(const TRecord &fix)
 
 void TPartfixEditFrm::SetAsset(int assetId)
 {
-    const TRecord asset = TRecord::Read(
-        PartLogs::Fixes(),
-        QStringLiteral("select e.Id as EqiId, e.Code as AssetCode, e.EqiName as AssetName, e.Partno "
-                       "as AssetPartno from equipments e where e.Id=:Id"),
-        {DBParam(QStringLiteral("Id"), assetId)});
+    const TRecord asset = PartLogs::Picked(PartLogs::Fixes(), false, assetId);
     for (const QString &c : asset.Columns())
         Buffer()->SetValue(c, asset.Value(c));
 }
 
 void TPartfixEditFrm::SetPart(int partId)
 {
-    const TRecord part = TRecord::Read(
-        PartLogs::Fixes(),
-        QStringLiteral("select p.Id as PartId, p.Code as PartCode, p.Name as PartName, p.Partno as "
-                       "PartPartno from parts p where p.Id=:Id"),
-        {DBParam(QStringLiteral("Id"), partId)});
+    const TRecord part = PartLogs::Picked(PartLogs::Fixes(), true, partId);
     for (const QString &c : part.Columns())
         Buffer()->SetValue(c, part.Value(c));
 }

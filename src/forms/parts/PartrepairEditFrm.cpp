@@ -51,11 +51,7 @@ bool TPartrepairEditFrm::Edit(const TRecord &repair, TSave save, QWidget *parent
 
 void TPartrepairEditFrm::SetPart(int partId)
 {
-    const TRecord part = TRecord::Read(
-        PartLogs::Repairs(),
-        QStringLiteral("select p.Id as PartId, p.Code as PartCode, p.Name as PartName, p.Partno as "
-                       "PartPartno from parts p where p.Id=:Id"),
-        {DBParam(QStringLiteral("Id"), partId)});
+    const TRecord part = PartLogs::Picked(PartLogs::Repairs(), true, partId);
     for (const QString &c : part.Columns())
         Buffer()->SetValue(c, part.Value(c));
 }
