@@ -49,15 +49,15 @@ private:
                      {DBParam(S("Id"), id), DBParam(S("Code"), S("P%1").arg(id)),
                       DBParam(S("Name"), S("备件%1").arg(id))});
     }
-    TRecord line(TKind kind, const TLineSpec &spec)
+    TRecord line(TKind kind, const TLineSpec &given)
     {
         TRecord l(&PartBills::Kind(kind).lines);
-        l.SetValue(S("PartId"), spec.part);
-        l.SetValue(S("Qty"), spec.qty);
+        l.SetValue(S("PartId"), given.part);
+        l.SetValue(S("Qty"), given.qty);
         if (PartBills::Kind(kind).priced)
-            l.SetValue(S("Price"), spec.price);
-        if (spec.appdl > 0)
-            l.SetValue(S("AppdlId"), spec.appdl);
+            l.SetValue(S("Price"), given.price);
+        if (given.appdl > 0)
+            l.SetValue(S("AppdlId"), given.appdl);
         return l;
     }
     // A new bill saved through the business commands; its id.
