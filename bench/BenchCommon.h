@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -232,6 +233,23 @@ inline bool GenerateMidPlant(const QString &file)
                QStringLiteral("mid")});
     if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
         std::fprintf(stderr, "plantdesk-admin demo failed\n");
+        return false;
+    }
+    return true;
+}
+
+// Connects the program's database to the mid-size plant in file, or, when file is empty, to one
+// generated into dir. False after saying why.
+inline bool ConnectMidPlant(QString file, const QTemporaryDir &dir)
+{
+    if (file.isEmpty()) {
+        file = dir.filePath(QStringLiteral("mid.db"));
+        if (!GenerateMidPlant(file))
+            return false;
+    }
+    QString error;
+    if (!TDatabase::Instance().TryConnect(TConfiger::SQLiteConnectionString(file), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }
     return true;

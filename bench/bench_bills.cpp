@@ -137,19 +137,10 @@ int main(int argc, char **argv)
     op.Rights = QStringLiteral(",125,166,");
     int failures = 0;
     QTemporaryDir dir;
-    QString file = option("--sqlite");
-    if (file.isEmpty()) {
-        file = dir.filePath(QStringLiteral("mid.db"));
-        if (!Bench::GenerateMidPlant(file))
-            return 2;
-    }
     {
-        TDatabase &db = TDatabase::Instance();
-        QString error;
-        if (!db.TryConnect(TConfiger::SQLiteConnectionString(file), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+        if (!Bench::ConnectMidPlant(option("--sqlite"), dir))
             return 2;
-        }
+        TDatabase &db = TDatabase::Instance();
         failures += measure(db, QStringLiteral("SQLite"), rounds);
         db.SetConnected(false);
     }

@@ -56,17 +56,9 @@ int main(int argc, char **argv)
             file = args[i + 1];
     }
     QTemporaryDir dir;
-    if (file.isEmpty()) {
-        file = dir.filePath(QStringLiteral("mid.db"));
-        if (!Bench::GenerateMidPlant(file))
-            return 2;
-    }
-    TDatabase &db = TDatabase::Instance();
-    QString error;
-    if (!db.TryConnect(TConfiger::SQLiteConnectionString(file), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!Bench::ConnectMidPlant(file, dir))
         return 2;
-    }
+    TDatabase &db = TDatabase::Instance();
     std::printf("SQLite, %d equipment, %d transfers, %d state changes, %d discards\n",
                 db.Scalar(QStringLiteral("select count(*) from equipments")).toInt(),
                 db.Scalar(QStringLiteral("select count(*) from moves")).toInt(),

@@ -74,17 +74,9 @@ int main(int argc, char **argv)
             file = args[i + 1];
     }
     QTemporaryDir dir;
-    if (file.isEmpty()) {
-        file = dir.filePath(QStringLiteral("mid.db"));
-        if (!Bench::GenerateMidPlant(file))
-            return 2;
-    }
-    TDatabase &db = TDatabase::Instance();
-    QString error;
-    if (!db.TryConnect(TConfiger::SQLiteConnectionString(file), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!Bench::ConnectMidPlant(file, dir))
         return 2;
-    }
+    TDatabase &db = TDatabase::Instance();
     int failures = 0;
     const QList<int> ids = allParts(db);
     std::printf("SQLite, %lld parts, %s bill lines\n", qlonglong(ids.size()),
