@@ -328,5 +328,6 @@ void RegisterModules(TMain &main)
     registerClassification(main);
     registerParts(main);
     registerAttachments(main);
+    RegisterAccidents(main);
     registerDesktop(main);
 }

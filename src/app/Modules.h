@@ -4,3 +4,6 @@
 class TMain;
 
 void RegisterModules(TMain &main);
+
+// Accidents and running records.
+void RegisterAccidents(TMain &main);

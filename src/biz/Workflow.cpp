@@ -165,6 +165,9 @@ bool TWorkflow::Save(TRecord &record, QList<TRecord> *lines) const
     TRecord written = record;
     for (const QString &c : m_desc.StampColumns())
         written.Remove(c);
+    if (isNew && !m_desc.codePrefix.isEmpty())
+        written.SetValue(QStringLiteral("Code"),
+                         m_desc.codePrefix + TBizOperator::ServerTime().toString(QStringLiteral("yyyyMMddHHmmss")));
     TTransaction tr(m_db);
     TTableWriter writer(*m_desc.table, m_db);
     if (isNew) {
@@ -188,6 +191,8 @@ bool TWorkflow::Save(TRecord &record, QList<TRecord> *lines) const
         m_desc.onSave(m_db, written);
     tr.commit();
     record.SetId(written.Id());
+    if (isNew && !m_desc.codePrefix.isEmpty())
+        record.SetValue(QStringLiteral("Code"), written.Value(QStringLiteral("Code")));
     if (lines && m_desc.lines)
         *lines = savedLines;
     return true;

@@ -58,6 +58,9 @@ struct TWorkflowDesc
     const THeaderLinesDesc *lines = nullptr;
     TRecordKind kind = TRecordKind::Record;
     QString makerColumn;           // "Billman"; empty when the record has no maker
+    // A number given once, at the first save: the prefix followed by the server's clock as
+    // "yyyyMMddHHmmss" ("SGBG20261216103000"), in the Code column. Empty: the record has none.
+    QString codePrefix;
     QString makeTimeColumn;        // "BillTime"
     int viewRight = 0;
     int createRight = 0;           // a new record; 0: the save right

@@ -1,14 +1,20 @@
 #include "RecordListFrm.h"
 
 #include "DataLink.h"
+#include "Layout.h"
+#include "PickCombos.h"
 #include "PrintChooserFrm.h"
+#include "QuerySet.h"
 #include "RecordEditFrm.h"
+#include "dzComboBox.h"
 #include "dzDBGrids.h"
 
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
@@ -16,6 +22,17 @@
 
 namespace {
 constexpr int CriteriaPerRow = 4;
+
+QHash<QString, TRecordListFrm::TPicker> &pickers()
+{
+    static QHash<QString, TRecordListFrm::TPicker> registry;
+    return registry;
+}
+} // namespace
+
+void TRecordListFrm::RegisterPicker(const QString &kind, TPicker picker)
+{
+    pickers().insert(kind, std::move(picker));
 }
 
 TRecordListFrm::TRecordListFrm(const TWorkflowDesc &desc, const TCriteriaDesc &criteria,
@@ -43,10 +60,38 @@ TRecordListFrm::TRecordListFrm(const TWorkflowDesc &desc, const TCriteriaDesc &c
     // The criteria panel: the descriptor's criteria that have a caption, four to a row.
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("CriteriaPanel1"));
+    m_criteriaPanel = panel;
     m_criteriaGrid = new QGridLayout;
-    for (const TCriterionDesc &c : m_criteria.Items())
-        if (!c.label.isEmpty())
-            AddCriterion(c.label, TFieldLink::CreateControl(m_where->FieldByName(c.name), panel));
+    for (const TCriterionDesc &c : m_criteria.Items()) {
+        if (c.label.isEmpty())
+            continue;
+        TField *field = m_where->FieldByName(c.name);
+        if (c.pickList >= 0) {
+            // A drop-down of the list's texts; text outside the list can still be typed.
+            auto *combo = new TdzComboBox(panel);
+            combo->setObjectName(QStringLiteral("cbx") + c.name);
+            FillKeyValueList(combo, c.pickList);
+            TFieldLink::Bind(combo, field);
+            AddCriterion(c.label, combo);
+        } else if (!c.picker.isEmpty()) {
+            // The node's name is shown; its code is the criterion.
+            auto *edit = new QLineEdit(panel);
+            edit->setObjectName(QStringLiteral("edt") + c.name);
+            edit->setReadOnly(true);
+            m_pickedNames.insert(c.name, edit);
+            QWidget *control = edit;
+            if (pickers().contains(c.picker)) {
+                QPushButton *pick = Layouting::ellipsisButton("btnPick1");
+                pick->setObjectName(QStringLiteral("btnPick") + c.name);
+                connect(pick, &QPushButton::clicked, this, [this, name = c.name] { PickCriterion(name); });
+                control = Layouting::withButton(edit, pick);
+                control->setParent(panel);
+            }
+            AddCriterion(c.label, control);
+        } else {
+            AddCriterion(c.label, TFieldLink::CreateControl(field, panel));
+        }
+    }
     TFieldLink::ConnectSource(m_where, panel);
     btnFind1 = new QPushButton(QStringLiteral("查找"), panel);
     btnFind1->setObjectName(QStringLiteral("btnFind1"));
@@ -154,9 +199,52 @@ int TRecordListFrm::Find()
     return Query();
 }
 
+void TRecordListFrm::PickCriterion(const QString &name)
+{
+    const TCriterionDesc *c = m_criteria.Find(name);
+    if (!c || !pickers().contains(c->picker))
+        return;
+    const std::optional<TPicked> picked = pickers().value(c->picker)(this);
+    if (!picked)
+        return;
+    TDataSet *ds = m_where->DataSet();
+    if (ds->State() == TDataSetState::Browse)
+        ds->Edit();
+    m_where->FieldByName(name)->SetValue(picked->code);
+    m_pickedNames.value(name)->setText(picked->name);
+}
+
+QAction *TRecordListFrm::AddCommand(const QString &text, const char *objectName, std::function<void()> run)
+{
+    auto *a = new QAction(text, this);
+    a->setObjectName(QLatin1String(objectName));
+    connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    m_toolBar->insertAction(btnExit1, a);
+    return a;
+}
+
+void TRecordListFrm::AddViewMenu()
+{
+    auto *menu = new QMenu(QStringLiteral("视图(&V)"), this);
+    menu->setObjectName(QStringLiteral("mnuView1"));
+    // Merged into the main window's menu bar while the window is active.
+    menu->setProperty("GroupIndex", 1);
+    const auto toggle = [this, menu](const QString &text, const char *objectName, QWidget *part) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QLatin1String(objectName));
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::toggled, part, &QWidget::setVisible);
+    };
+    toggle(QStringLiteral("工具栏"), "mnuToolBar1", m_toolBar);
+    toggle(QStringLiteral("查询栏"), "mnuCriteria1", m_criteriaPanel);
+}
+
 void TRecordListFrm::Reset()
 {
     m_where->Clear();
+    for (QLineEdit *name : std::as_const(m_pickedNames))
+        name->clear();
     Find();
 }
 
@@ -192,6 +280,15 @@ TRecordEditFrm *TRecordListFrm::openEditor()
         if (ds->Locate(m_desc.table->IdColumn(), id))
             ds->Delete();
     });
+    // A saved record is put into the list's result as the editor shows it.
+    connect(editor, &TRecordEditFrm::RecordSaved, this, [this](int id) {
+        const TRecord record = TWorkflow(m_desc).Read(id);
+        QVariantMap values;
+        for (const QString &c : record.Columns())
+            values.insert(c, record.Value(c));
+        if (!values.isEmpty())
+            m_set->PutRow(m_desc.table->IdColumn(), id, values);
+    });
     editor->Show();
     return editor;
 }
@@ -213,6 +310,7 @@ void TRecordListFrm::OpenClick()
 
 void TRecordListFrm::PrintClick()
 {
+    TBizOperator::Require(m_desc.printRight);
     PrintWithDataSets({m_set->DataSet(), m_where->DataSet()}, m_desc.listReportGroup,
                       TReportKind::List, m_desc.name);
 }

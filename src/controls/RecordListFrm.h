@@ -9,9 +9,13 @@
 #include "ListUnit.h"
 #include "Workflow.h"
 
+#include <QHash>
 #include <QPointer>
+#include <functional>
+#include <optional>
 
 class QAction;
+class QLineEdit;
 class QGridLayout;
 class QLabel;
 class QSplitter;
@@ -50,6 +54,19 @@ public:
     void CountShortcuts();
     QString ShortcutText(int index) const;
 
+    // The pickers a criterion names by kind ("department", "catalog"): they answer the chosen
+    // node's code and name, or nothing when the user cancelled. Installed by the modules that own
+    // the trees; a criterion whose picker is missing shows no "..." button.
+    struct TPicked
+    {
+        QString code;
+        QString name;
+    };
+    using TPicker = std::function<std::optional<TPicked>(QWidget *parent)>;
+    static void RegisterPicker(const QString &kind, TPicker picker);
+    // Picks for the criterion (its "..." button): the code goes into the criteria record.
+    void PickCriterion(const QString &name);
+
     // The commands.
     void NewClick();
     void OpenClick();
@@ -59,6 +76,10 @@ public:
     QPushButton *btnFind1, *btnReset1;
 
 protected:
+    // A module's own command on the toolbar, before "退出".
+    QAction *AddCommand(const QString &text, const char *objectName, std::function<void()> run);
+    // The window's menu "视图(&V)" that shows or hides the toolbar and the criteria panel.
+    void AddViewMenu();
     // Runs the module's query on the set with the criteria record; returns the row count.
     virtual int Query() = 0;
     // How many rows the query would give, without loading them (the shortcut counts).
@@ -85,6 +106,8 @@ private:
     QToolBar *m_toolBar;
     QGridLayout *m_criteriaGrid;
     QWidget *m_shortcutRow;
+    QWidget *m_criteriaPanel;
+    QHash<QString, QLineEdit *> m_pickedNames; // by criterion
     QList<TShortcut> m_shortcuts;
     QList<QLabel *> m_shortcutLabels;
     int m_nextCell = 0;

@@ -1,0 +1,101 @@
+// The running records at the mid-size plant's scale (about 1.2 million runs), on SQLite:
+//   - opening one equipment's running records (the window's grid), for the equipment the
+//     desktop command opens on (the newest run's) and for the one with the most runs, against
+//     stepping the same statement with the raw driver;
+//   - the running equipment "设备运行中", against the same.
+//
+//   bench_runs [--sqlite PLANT.db] [--rounds N]
+//   Without --sqlite a mid-size plant is generated first (plantdesk-admin demo --size mid), which
+//   takes a few minutes; bench/gen makes one to keep.
+
+#include "BenchCommon.h"
+#include "DBConfig.h"
+#include "Database.h"
+#include "Runs.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+// The floor: the statement stepped, every column read.
+void stepped(TDatabase &db, const QString &sql, const TDBParameters &params = {})
+{
+    auto q = db.CreateCommand(sql);
+    q->Bind(params);
+    q->Exec();
+    const int columns = q->ColumnCount();
+    qint64 sink = 0;
+    while (q->Next())
+        for (int i = 0; i < columns; ++i)
+            sink += q->IsNull(i) ? 0 : qint64(q->Text(i).size());
+    (void)sink;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    int rounds = 7;
+    QString file;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--rounds"))
+            rounds = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--sqlite"))
+            file = args[i + 1];
+    }
+    QTemporaryDir dir;
+    if (file.isEmpty()) {
+        file = dir.filePath(QStringLiteral("mid.db"));
+        QProcess gen;
+        gen.setProcessChannelMode(QProcess::ForwardedChannels);
+        gen.start(QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin"),
+                  {QStringLiteral("demo"), QStringLiteral("--sqlite"), file, QStringLiteral("--size"),
+                   QStringLiteral("mid")});
+        if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
+            std::fprintf(stderr, "plantdesk-admin demo failed\n");
+            return 2;
+        }
+    }
+    TDatabase &db = TDatabase::Instance();
+    QString error;
+    if (!db.TryConnect(TConfiger::SQLiteConnectionString(file), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    std::printf("SQLite, %s runs, %s running\n",
+                qPrintable(db.Scalar(QStringLiteral("select count(*) from runs")).toString()),
+                qPrintable(db.Scalar(QStringLiteral("select count(*) from runs where Oning is not null")).toString()));
+    int failures = 0;
+
+    const int newest = TRunSet::StepAsset(0, 3, db);
+    const int busiest =
+        db.Scalar(QStringLiteral("select AssetId from runs group by AssetId order by count(*) desc limit 1")).toInt();
+    const QString oneAsset = QStringLiteral("select %1 from runs r where r.AssetId=:AssetId order by r.Id")
+                                 .arg(Runs::Table().SelectList());
+    for (const auto &[what, asset] : {std::pair{"newest run's equipment", newest}, std::pair{"busiest equipment", busiest}}) {
+        TRunSet runs;
+        const int rows = runs.Open(asset);
+        const auto c = Bench::Compare(
+            rounds, [&] { stepped(db, oneAsset, {DBParam(QStringLiteral("AssetId"), asset)}); },
+            [&] { runs.Open(asset); });
+        failures += Bench::Report(
+            qPrintable(QStringLiteral("open running records, %1 (%2 runs)").arg(QLatin1String(what)).arg(rows)), c,
+            3.0, 20);
+    }
+
+    TRunonSet running;
+    const int open = running.Query();
+    const QString runningSql =
+        QStringLiteral("select %1 from runs r left join equipments e on r.AssetId=e.Id where r.Oning is not null "
+                       "order by r.Id")
+            .arg(Runs::RunningTable().SelectList());
+    failures += Bench::Report(qPrintable(QStringLiteral("设备运行中 (%1 rows)").arg(open)),
+                              Bench::Compare(rounds, [&] { stepped(db, runningSql); }, [&] { running.Query(); }),
+                              3.0, 100);
+    failures += Bench::ReportTime("step to the next equipment by newest run",
+                                  Bench::Best(rounds, [&] { TRunSet::StepAsset(busiest, 2, db); }), 20);
+    db.SetConnected(false);
+    return failures == 0 ? 0 : 1;
+}
