@@ -6,7 +6,12 @@
 #include "DBConfig.h"
 #include "PgSettings.h"
 
+#include "Database.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -202,6 +207,38 @@ inline QString PgAdminSettings(const QString &settings, const QString &database)
          {QStringLiteral("dbname"), database},
          {QStringLiteral("user"), v.value(QStringLiteral("user"), QStringLiteral("postgres"))},
          {QStringLiteral("password"), v.value(QStringLiteral("password"))}});
+}
+
+// The mid-size plant of a SQLite bench ("--sqlite PLANT.db", else one generated into dir with
+// plantdesk-admin demo --size mid, which takes a few minutes) connected as the program's database,
+// and "--rounds N" into rounds. False after saying why.
+inline bool OpenMidPlant(const QStringList &args, const QTemporaryDir &dir, int &rounds)
+{
+    QString file;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--rounds"))
+            rounds = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--sqlite"))
+            file = args[i + 1];
+    }
+    if (file.isEmpty()) {
+        file = dir.filePath(QStringLiteral("mid.db"));
+        QProcess gen;
+        gen.setProcessChannelMode(QProcess::ForwardedChannels);
+        gen.start(QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin"),
+                  {QStringLiteral("demo"), QStringLiteral("--sqlite"), file,
+                   QStringLiteral("--size"), QStringLiteral("mid")});
+        if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
+            std::fprintf(stderr, "plantdesk-admin demo failed\n");
+            return false;
+        }
+    }
+    QString error;
+    if (!TDatabase::Instance().TryConnect(TConfiger::SQLiteConnectionString(file), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    return true;
 }
 
 } // namespace Bench

@@ -64,34 +64,11 @@ void bareSums(TDatabase &db, const QString &sql)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
     int rounds = 5;
-    QString file;
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--rounds"))
-            rounds = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--sqlite"))
-            file = args[i + 1];
-    }
     QTemporaryDir dir;
-    if (file.isEmpty()) {
-        file = dir.filePath(QStringLiteral("mid.db"));
-        QProcess gen;
-        gen.setProcessChannelMode(QProcess::ForwardedChannels);
-        gen.start(QCoreApplication::applicationDirPath() + QStringLiteral("/plantdesk-admin"),
-                  {QStringLiteral("demo"), QStringLiteral("--sqlite"), file,
-                   QStringLiteral("--size"), QStringLiteral("mid")});
-        if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
-            std::fprintf(stderr, "plantdesk-admin demo failed\n");
-            return 2;
-        }
-    }
-    TDatabase &db = TDatabase::Instance();
-    QString error;
-    if (!db.TryConnect(TConfiger::SQLiteConnectionString(file), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!Bench::OpenMidPlant(app.arguments(), dir, rounds))
         return 2;
-    }
+    TDatabase &db = TDatabase::Instance();
     int failures = 0;
     const QList<int> ids = allParts(db);
     std::printf("SQLite, %lld parts, %s bill lines\n", qlonglong(ids.size()),

@@ -3,6 +3,7 @@
 #include "Accidents.h"
 #include "Layout.h"
 #include "PrintChooserFrm.h"
+#include "TextToolBar.h"
 #include "dzDBGrids.h"
 #include "dzDateTimePicker.h"
 
@@ -21,16 +22,10 @@ TAccidentCountFrm::TAccidentCountFrm(QWidget *parent)
     m_where->CreateTable();
     m_where->Clear();
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnPrint1 = toolBar->addAction(QStringLiteral("打印"));
-    btnPrint1->setObjectName(QStringLiteral("btnPrint1"));
-    connect(btnPrint1, &QAction::triggered, this, [this] { PrintClick(); });
+    QToolBar *toolBar = TextToolBar(this);
+    btnPrint1 = AddTextCommand(toolBar, QStringLiteral("打印"), "btnPrint1", this, [this] { PrintClick(); });
     toolBar->addSeparator();
-    btnExit1 = toolBar->addAction(QStringLiteral("返回"));
-    btnExit1->setObjectName(QStringLiteral("btnExit1"));
-    connect(btnExit1, &QAction::triggered, this, [this] { close(); });
+    btnExit1 = AddTextCommand(toolBar, QStringLiteral("返回"), "btnExit1", this, [this] { close(); });
 
     auto picker = [](const char *name) {
         auto *p = new TdzDateTimePicker;

@@ -3,6 +3,7 @@
 #include "AccidentEditorFrm.h"
 #include "Accidents.h"
 #include "Facade.h"
+#include "TextToolBar.h"
 #include "dzDBGrids.h"
 
 #include <QAction>
@@ -13,13 +14,9 @@ TAssetAccidentsFra::TAssetAccidentsFra(QWidget *parent)
     : QWidget(parent), m_accidents(new TAccidentSet(this))
 {
     setObjectName(QStringLiteral("AssetAccidentsFra"));
-    auto *toolBar = new QToolBar(this);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QToolBar *toolBar = TextToolBar(this);
     auto command = [this, toolBar](const char *name, const QString &text, void (TAssetAccidentsFra::*slot)()) {
-        QAction *a = toolBar->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
+        return AddTextCommand(toolBar, text, name, this, [this, slot] { (this->*slot)(); });
     };
     btnOpen1 = command("btnOpen1", QStringLiteral("打开"), &TAssetAccidentsFra::OpenClick);
     btnAdd1 = command("btnAdd1", QStringLiteral("添加"), &TAssetAccidentsFra::AddClick);

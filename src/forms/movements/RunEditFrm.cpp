@@ -5,6 +5,7 @@
 #include "Layout.h"
 #include "PrintChooserFrm.h"
 #include "Runs.h"
+#include "TextToolBar.h"
 #include "Workflow.h"
 #include "dzDBGrids.h"
 #include "dzDateTimePicker.h"
@@ -69,14 +70,9 @@ TRunEditFrm::TRunEditFrm(QWidget *parent)
     setObjectName(QStringLiteral("RunEditFrm"));
     setWindowTitle(QStringLiteral("设备运行记录"));
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QToolBar *toolBar = TextToolBar(this);
     auto command = [this, toolBar](const char *name, const QString &text, std::function<void()> run) {
-        QAction *a = toolBar->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
-        return a;
+        return AddTextCommand(toolBar, text, name, this, std::move(run));
     };
     btnOn1 = command("btnOn1", QStringLiteral("开机"), [this] { PowerOnClick(); });
     btnOff1 = command("btnOff1", QStringLiteral("停机"), [this] { PowerOffClick(); });

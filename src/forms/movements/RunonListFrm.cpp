@@ -3,6 +3,7 @@
 #include "Facade.h"
 #include "Layout.h"
 #include "Runs.h"
+#include "TextToolBar.h"
 #include "dzDBGrids.h"
 #include "dzDateTimePicker.h"
 
@@ -15,16 +16,10 @@ TRunonListFrm::TRunonListFrm(QWidget *parent) : TListFrm(parent), m_running(new 
 {
     setObjectName(QStringLiteral("RunonListFrm"));
     setWindowTitle(QStringLiteral("设备运行中"));
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnOpen1 = toolBar->addAction(QStringLiteral("打开"));
-    btnOpen1->setObjectName(QStringLiteral("btnOpen1"));
-    connect(btnOpen1, &QAction::triggered, this, [this] { OpenClick(); });
+    QToolBar *toolBar = TextToolBar(this);
+    btnOpen1 = AddTextCommand(toolBar, QStringLiteral("打开"), "btnOpen1", this, [this] { OpenClick(); });
     toolBar->addSeparator();
-    btnExit1 = toolBar->addAction(QStringLiteral("退出"));
-    btnExit1->setObjectName(QStringLiteral("btnExit1"));
-    connect(btnExit1, &QAction::triggered, this, [this] { close(); });
+    btnExit1 = AddTextCommand(toolBar, QStringLiteral("退出"), "btnExit1", this, [this] { close(); });
 
     edtCode1 = new QLineEdit;
     edtCode1->setObjectName(QStringLiteral("edtCode1"));
