@@ -255,4 +255,18 @@ inline bool ConnectMidPlant(QString file, const QTemporaryDir &dir)
     return true;
 }
 
+// The mid-size plant of a SQLite bench's arguments ("--sqlite PLANT.db", else one generated into
+// dir), connected, and "--rounds N" into rounds. False after saying why.
+inline bool OpenMidPlant(const QStringList &args, const QTemporaryDir &dir, int &rounds)
+{
+    QString file;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--rounds"))
+            rounds = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--sqlite"))
+            file = args[i + 1];
+    }
+    return ConnectMidPlant(file, dir);
+}
+
 } // namespace Bench

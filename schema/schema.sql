@@ -529,9 +529,10 @@ create table runs (
     RunTimes double precision
 );
 
-create index ix_runs_asset on runs (AssetId, OnTime);
--- Only open runs carry Oning, so this index holds the running equipment alone.
-create index ix_runs_oning on runs (Oning) where Oning is not null;
+create index ix_runs_asset on runs (AssetId, Id);
+-- Only open runs carry Oning, so this index holds the running equipment alone; being unique, it
+-- keeps an equipment from being switched on twice by two workstations at once.
+create unique index ix_runs_oning on runs (Oning) where Oning is not null;
 
 
 -- Spare parts: catalog, master and stock summary ------------------------------------------------

@@ -330,6 +330,7 @@ void RegisterModules(TMain &main)
     registerParts(main);
     RegisterBills(main);
     registerAttachments(main);
+    RegisterAccidents(main);
     registerDesktop(main);
     RegisterImport(main);
     RegisterEquipment(main);

@@ -13,3 +13,5 @@ void RegisterMoves(TMain &main);
 void RegisterBills(TMain &main);
 // The equipment register's windows: the dossier's sections and the list's statistics.
 void RegisterEquipment(TMain &main);
+// Accidents and running records.
+void RegisterAccidents(TMain &main);

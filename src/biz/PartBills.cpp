@@ -229,10 +229,7 @@ void describe(PartBills::TKindDesc &k, TKind kind)
     w.lines = &k.headerLines;
     w.billReportGroup = billGroups[kind];
     w.listReportGroup = listGroups[kind];
-    w.beforeSave = [kind](TDatabase &, TRecord &bill, bool isNew) {
-        if (isNew && bill.AsString(S("Code")).isEmpty())
-            bill.SetValue(S("Code"), PartBills::NewCode(kind));
-    };
+    w.codePrefix = QLatin1String(t.prefix);
     if (kind != PartBills::Use) {
         // The audit state written in this transaction is what the recomputation reads.
         w.onToggle = [kind](TDatabase &db, const TRecord &bill, TWorkflowStep, bool) {
@@ -249,7 +246,7 @@ void describe(PartBills::TKindDesc &k, TKind kind)
     k.lineListWorkflow.viewRight = 0; // the line lists open for everyone
     k.lineListWorkflow.listReportGroup = k.lineListReportGroup;
     k.lineListWorkflow.onToggle = nullptr;
-    k.lineListWorkflow.beforeSave = nullptr;
+    k.lineListWorkflow.codePrefix.clear();
 
     // The criteria.
     using C = TCriterionDesc;
@@ -287,11 +284,6 @@ const PartBills::TKindDesc &PartBills::Kind(TKind kind)
         return all;
     }();
     return (*kinds)[size_t(kind)];
-}
-
-QString PartBills::NewCode(TKind kind, const QDateTime &now)
-{
-    return Kind(kind).prefix + now.toString(S("yyyyMMddHHmmss"));
 }
 
 void PartBills::ShapeLine(TRecord &line)

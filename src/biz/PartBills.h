@@ -72,9 +72,6 @@ struct TKindDesc
 
 const TKindDesc &Kind(TKind kind);
 
-// The number a new bill is given when it is first saved: the prefix and the local clock
-// ("BJNK20240305143012").
-QString NewCode(TKind kind, const QDateTime &now = QDateTime::currentDateTime());
 // The amount of a priced line: quantity × price rounded half away from zero to the cent.
 void ShapeLine(TRecord &line);
 // What a new bill starts with besides the maker: the bill date of the server's day, direction 1.

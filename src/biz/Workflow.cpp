@@ -170,9 +170,10 @@ bool TWorkflow::Save(TRecord &record, QList<TRecord> *lines) const
     TRecord written = record;
     for (const QString &c : m_desc.StampColumns())
         written.Remove(c);
+    if (isNew && !m_desc.codePrefix.isEmpty() && written.AsString(QStringLiteral("Code")).isEmpty())
+        written.SetValue(QStringLiteral("Code"),
+                         m_desc.codePrefix + TBizOperator::ServerTime().toString(QStringLiteral("yyyyMMddHHmmss")));
     TTransaction tr(m_db);
-    if (m_desc.beforeSave)
-        m_desc.beforeSave(m_db, written, isNew);
     TTableWriter writer(*m_desc.table, m_db);
     if (isNew) {
         writer.Insert(written);

@@ -59,6 +59,10 @@ struct TWorkflowDesc
     const THeaderLinesDesc *lines = nullptr;
     TRecordKind kind = TRecordKind::Record;
     QString makerColumn;           // "Billman"; empty when the record has no maker
+    // A number given once, at the first save of a record that has none: the prefix followed by
+    // the server's clock as "yyyyMMddHHmmss" ("SGBG20261216103000"), in the Code column, which the
+    // caller's record receives. Empty: no number is given.
+    QString codePrefix;
     QString makeTimeColumn;        // "BillTime"
     int viewRight = 0;
     int createRight = 0;           // a new record; 0: the save right
@@ -81,9 +85,6 @@ struct TWorkflowDesc
     // Shown when onToggle refused ("\r\n审核失败,无法更新,台账信息与调拨记录不同步\t"); empty: silence.
     QString toggleFailure;
     std::function<void(TDatabase &, TRecord &)> onSave;
-    // Fills what a record gets when it is written, in the save's transaction before the
-    // statement (a new bill's number); the caller's record receives it.
-    std::function<void(TDatabase &, TRecord &, bool isNew)> beforeSave;
     std::function<void(TDatabase &, const TRecord &)> onDelete;
 
     const TStampDesc *Stamp(TWorkflowStep step) const;

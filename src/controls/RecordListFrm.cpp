@@ -1,9 +1,12 @@
 #include "RecordListFrm.h"
 
 #include "DataLink.h"
-#include "PrintChooserFrm.h"
-#include "RecordEditFrm.h"
 #include "Layout.h"
+#include "PickCombos.h"
+#include "PrintChooserFrm.h"
+#include "QuerySet.h"
+#include "RecordEditFrm.h"
+#include "dzComboBox.h"
 #include "dzDBGrids.h"
 
 #include <QAction>
@@ -11,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
@@ -18,6 +22,17 @@
 
 namespace {
 constexpr int CriteriaPerRow = 4;
+
+QHash<QString, TRecordListFrm::TPick> &pickers()
+{
+    static QHash<QString, TRecordListFrm::TPick> registry;
+    return registry;
+}
+} // namespace
+
+void TRecordListFrm::RegisterPicker(const QString &kind, TPick pick)
+{
+    pickers().insert(kind, std::move(pick));
 }
 
 TRecordListFrm::TRecordListFrm(const TWorkflowDesc &desc, const TCriteriaDesc &criteria,
@@ -46,9 +61,31 @@ TRecordListFrm::TRecordListFrm(const TWorkflowDesc &desc, const TCriteriaDesc &c
     auto *panel = m_criteriaPanel = new QWidget(this);
     panel->setObjectName(QStringLiteral("CriteriaPanel1"));
     m_criteriaGrid = new QGridLayout;
-    for (const TCriterionDesc &c : m_criteria.Items())
-        if (!c.label.isEmpty())
+    for (const TCriterionDesc &c : m_criteria.Items()) {
+        if (c.label.isEmpty())
+            continue;
+        if (c.pickList >= 0) {
+            // A drop-down of the list's texts; text outside the list can still be typed.
+            auto *combo = new TdzComboBox(panel);
+            combo->setObjectName(QStringLiteral("cbx") + c.name);
+            FillKeyValueList(combo, c.pickList);
+            TFieldLink::Bind(combo, m_where->FieldByName(c.name));
+            AddCriterion(c.label, combo);
+        } else if (!c.picker.isEmpty()) {
+            // The node's name is shown; its code is the criterion. Without the kind's picker
+            // the box stays empty and shows no "...".
+            if (pickers().contains(c.picker)) {
+                AddPickedCriterion(c.label, c.name, pickers().value(c.picker));
+            } else {
+                auto *shown = new QLineEdit(panel);
+                shown->setObjectName(QStringLiteral("edt") + c.name);
+                shown->setReadOnly(true);
+                AddCriterion(c.label, shown);
+            }
+        } else {
             AddCriterion(c.label, TFieldLink::CreateControl(m_where->FieldByName(c.name), panel));
+        }
+    }
     TFieldLink::ConnectSource(m_where, panel);
     btnFind1 = new QPushButton(QStringLiteral("查找"), panel);
     btnFind1->setObjectName(QStringLiteral("btnFind1"));
@@ -131,32 +168,65 @@ void TRecordListFrm::AddPickedCriterion(const QString &label, const QString &whe
                                         bool typed, int position)
 {
     QWidget *box;
-    QLineEdit *shown = nullptr;
     if (typed) {
         box = TFieldLink::CreateControl(m_where->FieldByName(whereField), m_criteriaPanel);
     } else {
-        box = shown = new QLineEdit(m_criteriaPanel);
+        auto *shown = new QLineEdit(m_criteriaPanel);
         shown->setObjectName(QStringLiteral("edt") + whereField);
         shown->setReadOnly(true);
-        m_pickedBoxes << shown;
+        m_pickedBoxes.insert(whereField, shown);
+        box = shown;
     }
+    m_picks.insert(whereField, {pick, box});
     QPushButton *button = Layouting::ellipsisButton(qPrintable(QStringLiteral("btn") + whereField));
-    connect(button, &QPushButton::clicked, this, [this, whereField, pick, box, shown] {
-        const std::optional<std::pair<QVariant, QString>> chosen = pick(this);
-        if (!chosen)
-            return;
-        TDataSet *ds = m_where->DataSet();
-        if (ds->State() == TDataSetState::Browse)
-            ds->Edit();
-        m_where->FieldByName(whereField)->SetValue(chosen->first);
-        if (shown)
-            shown->setText(chosen->second.isEmpty() ? chosen->first.toString() : chosen->second);
-        else if (TFieldLink *link = TFieldLink::Of(box))
-            link->Pull();
-    });
+    connect(button, &QPushButton::clicked, this, [this, whereField] { PickCriterion(whereField); });
     QWidget *cell = Layouting::withButton(box, button);
     cell->setParent(m_criteriaPanel);
     AddCriterion(label, cell, position);
+}
+
+void TRecordListFrm::PickCriterion(const QString &whereField)
+{
+    const auto it = m_picks.constFind(whereField);
+    if (it == m_picks.constEnd())
+        return;
+    const std::optional<std::pair<QVariant, QString>> chosen = it->first(this);
+    if (!chosen)
+        return;
+    TDataSet *ds = m_where->DataSet();
+    if (ds->State() == TDataSetState::Browse)
+        ds->Edit();
+    m_where->FieldByName(whereField)->SetValue(chosen->first);
+    if (QLineEdit *shown = m_pickedBoxes.value(whereField))
+        shown->setText(chosen->second.isEmpty() ? chosen->first.toString() : chosen->second);
+    else if (TFieldLink *link = TFieldLink::Of(it->second))
+        link->Pull();
+}
+
+QAction *TRecordListFrm::AddCommand(const QString &text, const char *objectName, std::function<void()> run)
+{
+    auto *a = new QAction(text, this);
+    a->setObjectName(QLatin1String(objectName));
+    connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    m_toolBar->insertAction(btnExit1, a);
+    return a;
+}
+
+void TRecordListFrm::AddViewMenu()
+{
+    auto *menu = new QMenu(QStringLiteral("视图(&V)"), this);
+    menu->setObjectName(QStringLiteral("mnuView1"));
+    // Merged into the main window's menu bar while the window is active.
+    menu->setProperty("GroupIndex", 1);
+    const auto toggle = [this, menu](const QString &text, const char *objectName, QWidget *part) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QLatin1String(objectName));
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::toggled, part, &QWidget::setVisible);
+    };
+    toggle(QStringLiteral("工具栏"), "mnuToolBar1", m_toolBar);
+    toggle(QStringLiteral("查询栏"), "mnuCriteria1", m_criteriaPanel);
 }
 
 void TRecordListFrm::SetShortcuts(const QList<TShortcut> &shortcuts)
@@ -246,6 +316,15 @@ TRecordEditFrm *TRecordListFrm::openEditor()
         if (ds->Locate(m_desc.table->IdColumn(), id))
             ds->Delete();
     });
+    // A saved record is put into the list's result as the editor shows it.
+    connect(editor, &TRecordEditFrm::RecordSaved, this, [this](int id) {
+        const TRecord record = TWorkflow(m_desc).Read(id);
+        QVariantMap values;
+        for (const QString &c : record.Columns())
+            values.insert(c, record.Value(c));
+        if (!values.isEmpty())
+            m_set->PutRow(m_desc.table->IdColumn(), id, values);
+    });
     editor->Show();
     return editor;
 }
@@ -272,6 +351,7 @@ void TRecordListFrm::OpenRecord(int id)
 
 void TRecordListFrm::PrintClick()
 {
+    TBizOperator::Require(m_desc.printRight);
     PrintWithDataSets({m_set->DataSet(), m_where->DataSet()}, m_desc.listReportGroup,
                       TReportKind::List, m_desc.name);
 }

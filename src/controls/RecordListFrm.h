@@ -9,8 +9,10 @@
 #include "ListUnit.h"
 #include "Workflow.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -56,6 +58,15 @@ public:
     void CountShortcuts();
     QString ShortcutText(int index) const;
 
+    // A criterion chosen with a picker "...": pick answers the value written into the criterion
+    // and the text the box shows (a department's code and its name), nothing when cancelled.
+    using TPick = std::function<std::optional<std::pair<QVariant, QString>>(QWidget *parent)>;
+    // The pickers a descriptor's criterion names by kind ("department", "catalog"), installed by
+    // the modules that own the trees; a criterion whose kind has none shows no "...".
+    static void RegisterPicker(const QString &kind, TPick pick);
+    // Picks for the criterion as its "..." does.
+    void PickCriterion(const QString &whereField);
+
     // The commands.
     void NewClick();
     void OpenClick();
@@ -81,16 +92,18 @@ protected:
     void AddCriterion(const QString &label, QWidget *control, int position = -1);
     // The box of a criterion the descriptor leaves without a caption, bound to it, placed next.
     QWidget *AddFieldCriterion(const QString &label, const QString &whereField, int position = -1);
-    // A criterion chosen with a picker "...": pick answers the value written into the criterion
-    // and the text the box shows (a department's code and its name), nothing when cancelled. A
-    // typed criterion keeps its box bound and editable, and the picker fills it (the picked
-    // equipment's code); otherwise the box only shows the choice and "重置" empties it.
-    using TPick = std::function<std::optional<std::pair<QVariant, QString>>(QWidget *parent)>;
+    // A criterion chosen with a picker "..." (TPick). A typed criterion keeps its box bound and
+    // editable, and the picker fills it (the picked equipment's code); otherwise the box only
+    // shows the choice and "重置" empties it.
     void AddPickedCriterion(const QString &label, const QString &whereField, TPick pick,
                             bool typed = false, int position = -1);
     // The first shortcut's criteria (an index of SetShortcuts) select what the window opens with;
     // -1: every record.
     void SetOpeningShortcut(int index) { m_openingShortcut = index; }
+    // A module's own command on the toolbar, before "退出".
+    QAction *AddCommand(const QString &text, const char *objectName, std::function<void()> run);
+    // The window's menu "视图(&V)" that shows or hides the toolbar and the criteria panel.
+    void AddViewMenu();
     // A module's navigator (a category tree) left of the grid.
     void SetNavigator(QWidget *navigator);
     void showEvent(QShowEvent *event) override;
@@ -108,7 +121,8 @@ private:
     QGridLayout *m_criteriaGrid;
     QWidget *m_shortcutRow;
     QWidget *m_criteriaPanel;
-    QList<QLineEdit *> m_pickedBoxes; // the boxes that show a picked criterion
+    QHash<QString, QLineEdit *> m_pickedBoxes;             // the boxes that only show a picked criterion
+    QHash<QString, std::pair<TPick, QWidget *>> m_picks; // by criterion: its picker and box
     QList<TShortcut> m_shortcuts;
     QList<QLabel *> m_shortcutLabels;
     QList<std::pair<QLabel *, QWidget *>> m_criteriaCells; // in the panel's order

@@ -9,8 +9,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+TRecordOpenFrm::TRecordOpenFrm(TQuerySet *set, TQuery query, TInitialQuery initial, int layoutId,
+                               const QString &fromLabel, const QString &toLabel, QWidget *parent)
+    : TRecordOpenFrm(set, std::move(query), layoutId, fromLabel, toLabel, parent, false)
+{
+    initial(*m_set);
+}
+
 TRecordOpenFrm::TRecordOpenFrm(TQuerySet *set, TQuery query, int layoutId, const QString &fromLabel,
                                const QString &toLabel, QWidget *parent)
+    : TRecordOpenFrm(set, std::move(query), layoutId, fromLabel, toLabel, parent, true)
+{
+}
+
+TRecordOpenFrm::TRecordOpenFrm(TQuerySet *set, TQuery query, int layoutId, const QString &fromLabel,
+                               const QString &toLabel, QWidget *parent, bool reset)
     : TADlgFrm(parent), m_set(set), m_query(std::move(query))
 {
     setObjectName(QStringLiteral("RecordOpenFrm"));
@@ -50,7 +63,12 @@ TRecordOpenFrm::TRecordOpenFrm(TQuerySet *set, TQuery query, int layoutId, const
     });
     SetResizable(true);
     resize(660, 500);
-    Reset();
+    if (reset) {
+        Reset();
+    } else {
+        dtpFrom1->SetAsDate(QVariant());
+        dtpTo1->SetAsDate(QVariant());
+    }
 }
 
 TRecordOpenFrm::~TRecordOpenFrm() = default;

@@ -21,6 +21,11 @@ public:
 
     TRecordOpenFrm(TQuerySet *set, TQuery query, int layoutId, const QString &fromLabel,
                    const QString &toLabel, QWidget *parent = nullptr);
+    // The same dialog opening on what initial fills the set with (the newest few records), until
+    // the first query.
+    using TInitialQuery = std::function<int(TQuerySet &set)>;
+    TRecordOpenFrm(TQuerySet *set, TQuery query, TInitialQuery initial, int layoutId,
+                   const QString &fromLabel, const QString &toLabel, QWidget *parent = nullptr);
     ~TRecordOpenFrm() override;
 
     int Find();
@@ -34,6 +39,10 @@ public:
     TdzGridcx *Grid1;
 
 private:
+    // reset: the dialog starts with every record (cleared dates, Reset).
+    TRecordOpenFrm(TQuerySet *set, TQuery query, int layoutId, const QString &fromLabel,
+                   const QString &toLabel, QWidget *parent, bool reset);
+
     TQuerySet *m_set;
     TQuery m_query;
 };

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
@@ -233,7 +234,8 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Column titles with the sort markers of the data set's Sort.
+// Column titles with the sort markers of the data set's Sort. A title "band|caption" goes under
+// a band: the header has two rows, and neighbouring columns of the same band share its cell.
 
 class TTitleHeader : public QHeaderView
 {
@@ -244,20 +246,61 @@ public:
     {
     }
 
-protected:
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    QSize sizeHint() const override
     {
+        QSize size = QHeaderView::sizeHint();
+        if (hasBands())
+            size.setHeight(size.height() * 2);
+        return size;
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logical) const override
+    {
+        const QString title = titleOf(logical);
+        const qsizetype bar = title.indexOf(QLatin1Char('|'));
         painter->save();
-        QHeaderView::paintSection(painter, rect, logicalIndex);
+        if (bar < 0 && !hasBands()) {
+            QHeaderView::paintSection(painter, rect, logical);
+        } else {
+            QStyleOptionHeader opt;
+            initStyleOptionForIndex(&opt, logical);
+            opt.position = QStyleOptionHeader::Middle;
+            opt.textAlignment = Qt::AlignCenter;
+            QRect lower = rect;
+            if (bar >= 0) {
+                // The band's cell over every neighbour under the same band, painted in this
+                // section's part of it.
+                const QString band = title.left(bar);
+                int first = visualIndex(logical), last = first;
+                while (first > 0 && bandOf(logicalIndex(first - 1)) == band)
+                    --first;
+                while (last + 1 < count() && bandOf(logicalIndex(last + 1)) == band)
+                    ++last;
+                const int left = sectionViewportPosition(logicalIndex(first));
+                const int right = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
+                QStyleOptionHeader top = opt;
+                top.rect = QRect(left, rect.top(), right - left, rect.height() / 2);
+                top.text = band;
+                top.sortIndicator = QStyleOptionHeader::None;
+                painter->setClipRect(rect.intersected(top.rect));
+                style()->drawControl(QStyle::CE_Header, &top, painter, this);
+                painter->setClipping(false);
+                lower.setTop(rect.top() + rect.height() / 2);
+            }
+            opt.rect = lower;
+            opt.text = bar >= 0 ? title.mid(bar + 1) : title;
+            style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        }
         painter->restore();
-        const int marker = m_grid->SortMarker(logicalIndex);
+        const int marker = m_grid->SortMarker(logical);
         if (marker == 0 || rect.width() < 16)
             return;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
         painter->setBrush(palette().color(QPalette::ButtonText));
-        const int cx = rect.right() - 7, cy = rect.center().y();
+        const int cx = rect.right() - 7, cy = bar >= 0 ? rect.top() + rect.height() * 3 / 4 : rect.center().y();
         QPolygon tri;
         if (marker == 1)
             tri << QPoint(cx - 4, cy + 2) << QPoint(cx + 4, cy + 2) << QPoint(cx, cy - 3);
@@ -268,6 +311,27 @@ protected:
     }
 
 private:
+    QString titleOf(int logical) const
+    {
+        return model() ? model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+    }
+    // The band of a visible column; a null text for none.
+    QString bandOf(int logical) const
+    {
+        if (logical < 0 || isSectionHidden(logical))
+            return QString();
+        const QString title = titleOf(logical);
+        const qsizetype bar = title.indexOf(QLatin1Char('|'));
+        return bar < 0 ? QString() : title.left(bar);
+    }
+    bool hasBands() const
+    {
+        for (int i = 0; i < count(); ++i)
+            if (!bandOf(i).isNull())
+                return true;
+        return false;
+    }
+
     TCustomDzGrid *m_grid;
 };
 

@@ -20,6 +20,9 @@ TFieldType TCriteriaDesc::TypeOf(const TCriterionDesc &c)
     case TCriterionDesc::NullTest:
     case TCriterionDesc::Member:
         return TFieldType::Boolean;
+    case TCriterionDesc::AtLeast:
+    case TCriterionDesc::AtMost:
+        return TFieldType::Float;
     default: return TFieldType::String;
     }
 }
@@ -73,6 +76,17 @@ void TCriteriaDesc::Apply(const TCustomWhere &where, TWhereBuilder &builder) con
                 builder.Add(
                     QStringLiteral("%1 %2 :%3").arg(column, TDatabase::Instance().LikeOp(), name),
                     {DBParam(name, f->AsString())});
+            }
+            break;
+        case TCriterionDesc::AtLeast:
+        case TCriterionDesc::AtMost:
+            if (TCustomWhere::IsSet(f)) {
+                const QString name = QStringLiteral("num_") + c.name;
+                builder.Add(QStringLiteral("%1 %2 :%3")
+                                .arg(column, c.test == TCriterionDesc::AtLeast ? QStringLiteral(">=")
+                                                                               : QStringLiteral("<="),
+                                     name),
+                            {DBParam(name, f->AsFloat())});
             }
             break;
         case TCriterionDesc::Member:

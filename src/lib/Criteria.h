@@ -22,12 +22,19 @@ struct TCriterionDesc
         Is,         // text column equals the text as entered
         Member,     // true: column in (the select of the second column); false: not in it
         Like,       // column like the text as entered: the user supplies any wildcards
+        AtLeast,    // number column at or above the value
+        AtMost,     // number column at or below the value
     };
     QString name;        // the criteria record's field ("Lessee", "EndDate1")
     QString label;       // the panel's caption; empty: not shown in the panel (set by shortcuts)
     TTest test = Equals;
     QStringList columns; // what the test applies to ("r.Lessee"); several only for Keyword
     int size = 50;       // text criteria
+    // The panel offers the texts of this key-value list in a drop-down (-1: a plain edit).
+    int pickList = -1;
+    // The panel offers a picker "..." of this kind ("department", "catalog") that sets the
+    // criterion to the chosen node's code and shows its name; empty: none.
+    QString picker = {};
 };
 
 class TCriteriaDesc

@@ -163,6 +163,18 @@ void assignValues(TDataSet *ds, const QVariantMap &values)
 }
 } // namespace
 
+void TSqlSet::PutRow(const QString &keyField, const QVariant &key, const QVariantMap &values)
+{
+    if (!m_dataSet->Active())
+        return;
+    if (m_dataSet->Locate(keyField, key))
+        m_dataSet->Edit();
+    else
+        m_dataSet->Append();
+    assignValues(m_dataSet.get(), values);
+    m_dataSet->Post();
+}
+
 void TRecordSet::MirrorAppend(const QVariantMap &values)
 {
     if (!m_dataSet->Active())

@@ -50,6 +50,11 @@ public:
     void CancelEdits();
     void PostRecord();
 
+    // Puts a row that was written elsewhere into the rows held here: the row with the key is
+    // changed, or the row appended when there is none; values without a field are ignored.
+    // Nothing happens while the set is closed.
+    void PutRow(const QString &keyField, const QVariant &key, const QVariantMap &values);
+
     bool Active() const { return m_dataSet->Active(); }
     int RecordCount() const { return m_dataSet->RecordCount(); }
     TField *FieldByName(const QString &name) const { return m_dataSet->FieldByName(name); }

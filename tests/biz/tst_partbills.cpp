@@ -214,8 +214,7 @@ void TestPartBills::newBillNumberedOnceAndAmountsFollowQuantityTimesPrice()
     QCOMPARE(db().Scalar(S("select Fund from partindl where PartId=1")).toDouble(), 2.01);
     QCOMPARE(count(S("select count(*) from partindl")), 2);
     for (int k = 0; k < PartBills::KindCount; ++k)
-        QVERIFY(PartBills::NewCode(TKind(k), QDateTime(QDate(2024, 3, 5), QTime(14, 30, 12)))
-                    .endsWith(S("20240305143012")));
+        QCOMPARE(PartBills::Kind(TKind(k)).workflow.codePrefix, PartBills::Kind(TKind(k)).prefix);
 }
 
 void TestPartBills::staleSaveOrAuditFromASecondConnectionIsRefused()
