@@ -3,6 +3,7 @@
 
 #include "Modules.h"
 
+#include "AssetRecordSections.h"
 #include "AssetStatFrm.h"
 #include "Facade.h"
 #include "Prompts.h"
@@ -18,36 +19,14 @@ constexpr int RentSectionLayout = 208;
 // "变更" / "出租": the equipment's rentals, for an operator who may see the rentals.
 TAssetSection rentSection()
 {
-    return AssetSections::GridSection(
-        QStringLiteral("变更"), QStringLiteral("出租"), 3, RentSectionLayout,
-        [](QObject *owner) -> QObject * { return new TRentSet(owner); },
-        [](QObject *rows, int assetId) {
-            auto *set = static_cast<TRentSet *>(rows);
-            if (assetId > 0 && TBizOperator::Allowed(Rents::ViewRight)) {
-                TRentWhere where;
-                if (where.DataSet()->State() == TDataSetState::Browse)
-                    where.DataSet()->Edit();
-                where.FieldByName(QStringLiteral("AssetId"))->SetValue(assetId);
-                set->Query(where);
-            } else if (set->DataSet()->Active()) {
-                set->DataSet()->Close();
-            }
-            return set->DataSet();
-        },
-        {{QStringLiteral("修改"), "btnChange1",
-          [](TAssetSectionView &view) {
-              TBizOperator::Require(Rents::ViewRight);
-              TDataSet *ds = static_cast<TRentSet *>(view.Rows())->DataSet();
-              if (!ds->Active() || ds->IsEmpty())
-                  return;
-              auto *editor = new TRentEditFrm(TaFrm::MainWindow());
-              editor->LoadRecord(ds->FieldByName(QStringLiteral("Id"))->AsInteger());
-              editor->Show();
-          }},
-         {QStringLiteral("添加"), "btnAdd1", [](TAssetSectionView &view) {
-              if (TMain *main = TMain::Instance(); main && view.Asset().Id > 0)
-                  main->NewFor(QStringLiteral("NewRentFor"), view.Asset().Id);
-          }}});
+    return AssetSections::RecordSection<TRentWhere, TRentSet>(
+        {QStringLiteral("出租"), 3, RentSectionLayout, Rents::ViewRight, QStringLiteral("修改"), "btnChange1",
+         [](int id) {
+             auto *editor = new TRentEditFrm(TaFrm::MainWindow());
+             editor->LoadRecord(id);
+             editor->Show();
+         },
+         QStringLiteral("NewRentFor")});
 }
 } // namespace
 

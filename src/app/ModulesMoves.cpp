@@ -1,6 +1,7 @@
 // Transfers, state changes and discards: their lists and editors, the new bill for an equipment,
-// the equipment list's reminder groups and the desktop's hint lines.
+// the equipment list's reminder groups, the desktop's hint lines and the dossier's sections.
 
+#include "AssetRecordSections.h"
 #include "AssetReminders.h"
 #include "Commands.h"
 #include "DesktopHints.h"
@@ -22,6 +23,9 @@ struct TKindCommands
 {
     const char *kind; // "Move": OpenMoveList, EditMove, NewMoveFor
     int viewRight;
+    const char16_t *section; // the dossier's section of the equipment's bills, under "变更"
+    int sectionOrder;
+    int sectionLayout;
     std::function<TWinFrm *()> list;
     std::function<TMovementEditFrm *()> editor;
     const TWorkflowDesc &(*workflow)();
@@ -29,7 +33,7 @@ struct TKindCommands
     const char16_t *hint;
 };
 
-void registerKind(TMain &main, const TKindCommands &k)
+template<class TWhere, class TSet> void registerKind(TMain &main, const TKindCommands &k)
 {
     const QString kind = QLatin1String(k.kind);
     const QString openList = QStringLiteral("Open%1List").arg(kind);
@@ -56,6 +60,14 @@ void registerKind(TMain &main, const TKindCommands &k)
     hint.text = QString::fromUtf16(k.hint);
     hint.counts = [count = k.unaudited] { return QList<int>{count()}; };
     DesktopHints::Register(hint);
+    TAssetFra::RegisterSection(AssetSections::RecordSection<TWhere, TSet>(
+        {QString::fromUtf16(k.section), k.sectionOrder, k.sectionLayout, k.viewRight, QStringLiteral("打开"), "btnOpen1",
+         [editor = k.editor](int id) {
+             TMovementEditFrm *window = editor();
+             window->LoadRecord(id);
+             window->Show();
+         },
+         newFor}));
 }
 
 // Bills waiting for their audit, as the list's "待审核" label counts them.
@@ -69,16 +81,19 @@ template<class TWhere, class TSet> int unaudited()
 
 void RegisterMoves(TMain &main)
 {
-    registerKind(main, {"Move", Moves::ViewRight, [] { return new TMoveListFrm(TaFrm::MainWindow()); },
-                        [] { return new TMoveEditFrm(TaFrm::MainWindow()); }, &Moves::Workflow,
-                        &unaudited<TMoveWhere, TMoveSet>, u"设备调拨台账, 待审核(%1)"});
-    registerKind(main, {"State", States::ViewRight, [] { return new TStateListFrm(TaFrm::MainWindow()); },
-                        [] { return new TStateEditFrm(TaFrm::MainWindow()); }, &States::Workflow,
-                        &unaudited<TStateWhere, TStateSet>, u"设备状态变动, 待审核(%1) ."});
-    registerKind(main, {"Discard", Discards::ViewRight,
-                        [] { return new TDiscardListFrm(TaFrm::MainWindow()); },
-                        [] { return new TDiscardEditFrm(TaFrm::MainWindow()); }, &Discards::Workflow,
-                        &unaudited<TDiscardWhere, TDiscardSet>, u"设备报废台账, 待审核(%1)."});
+    registerKind<TMoveWhere, TMoveSet>(
+        main, {"Move", Moves::ViewRight, u"调拨", 1, 207, [] { return new TMoveListFrm(TaFrm::MainWindow()); },
+               [] { return new TMoveEditFrm(TaFrm::MainWindow()); }, &Moves::Workflow,
+               &unaudited<TMoveWhere, TMoveSet>, u"设备调拨台账, 待审核(%1)"});
+    registerKind<TStateWhere, TStateSet>(
+        main, {"State", States::ViewRight, u"状态", 2, 209, [] { return new TStateListFrm(TaFrm::MainWindow()); },
+               [] { return new TStateEditFrm(TaFrm::MainWindow()); }, &States::Workflow,
+               &unaudited<TStateWhere, TStateSet>, u"设备状态变动, 待审核(%1) ."});
+    registerKind<TDiscardWhere, TDiscardSet>(
+        main, {"Discard", Discards::ViewRight, u"报废", 4, 216,
+               [] { return new TDiscardListFrm(TaFrm::MainWindow()); },
+               [] { return new TDiscardEditFrm(TaFrm::MainWindow()); }, &Discards::Workflow,
+               &unaudited<TDiscardWhere, TDiscardSet>, u"设备报废台账, 待审核(%1)."});
 
     AssetReminders::Register({7, QStringLiteral("状态变更等待审核(%d)"), &TStateSet::UnauditedAssets});
     AssetReminders::Register({8, QStringLiteral("设备报废等待审核(%d)"), &TDiscardSet::UnauditedAssets});

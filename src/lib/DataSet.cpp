@@ -505,9 +505,12 @@ void TDataSet::LoadFromQuery(TRawQuery &q)
                 break;
             }
             case TFieldType::DateTime: {
-                const QDateTime dt = ParseSqlDateTime(q.Text(c));
-                if (dt.isValid())
-                    s->appendInt(Store::EncodeDateTime(dt));
+                // Encoded from its parts: a local date-time built per value costs more than the
+                // rest of the row.
+                QDate day;
+                QTime time;
+                if (ParseSqlDateTime(q.Text(c), &day, &time))
+                    s->appendInt(Store::EncodeDateTime(day, time));
                 else
                     s->appendNull();
                 break;

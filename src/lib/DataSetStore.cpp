@@ -30,7 +30,12 @@ TDataSet::Store::Store(TFieldType t) : type(t), repr(reprOf(t)) {}
 
 qint64 TDataSet::Store::EncodeDateTime(const QDateTime &dt)
 {
-    return dt.date().toJulianDay() * MsPerDay + dt.time().msecsSinceStartOfDay();
+    return EncodeDateTime(dt.date(), dt.time());
+}
+
+qint64 TDataSet::Store::EncodeDateTime(const QDate &date, const QTime &time)
+{
+    return date.toJulianDay() * MsPerDay + time.msecsSinceStartOfDay();
 }
 
 QDateTime TDataSet::Store::DecodeDateTime(qint64 v)

@@ -50,6 +50,7 @@ public:
     qint64 memory() const;
 
     static qint64 EncodeDateTime(const QDateTime &dt);
+    static qint64 EncodeDateTime(const QDate &date, const QTime &time);
     static QDateTime DecodeDateTime(qint64 v);
 
 private:

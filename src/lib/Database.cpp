@@ -285,24 +285,36 @@ QDate ParseSqlDate(std::string_view t)
 
 QDateTime ParseSqlDateTime(std::string_view t)
 {
+    QDate d;
+    QTime time;
+    if (!ParseSqlDateTime(t, &d, &time))
+        return {};
+    return QDateTime(d, time);
+}
+
+bool ParseSqlDateTime(std::string_view t, QDate *date, QTime *timeOfDay)
+{
     const QDate d = ParseSqlDate(t);
     if (!d.isValid())
-        return {};
-    if (t.size() == 10)
-        return QDateTime(d, QTime(0, 0));
+        return false;
+    if (t.size() == 10) {
+        *date = d;
+        *timeOfDay = QTime(0, 0);
+        return true;
+    }
     int h, mi, s = 0, ms = 0;
     if (t.size() < 16 || (t[10] != ' ' && t[10] != 'T') || t[13] != ':' || !digits(t, 11, 2, &h)
         || !digits(t, 14, 2, &mi))
-        return {};
+        return false;
     size_t end = 16;
     if (t.size() > 16) {
         if (t[16] != ':' || !digits(t, 17, 2, &s))
-            return {};
+            return false;
         end = 19;
     }
     if (t.size() > 19) {
         if (t[19] != '.' || t.size() == 20)
-            return {};
+            return false;
         end = 20;
         int scale = 100;
         while (end < t.size() && t[end] >= '0' && t[end] <= '9') {
@@ -312,11 +324,13 @@ QDateTime ParseSqlDateTime(std::string_view t)
         }
     }
     if (end != t.size()) // anything after the time is not part of a date-time
-        return {};
+        return false;
     const QTime time(h, mi, s, ms);
     if (!time.isValid()) // "24:00" or a 60th second: not a time, not midnight
-        return {};
-    return QDateTime(d, time);
+        return false;
+    *date = d;
+    *timeOfDay = time;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

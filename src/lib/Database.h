@@ -273,3 +273,6 @@ QString SqlDateTimeText(const QDateTime &dt);
 // anything else.
 QDate ParseSqlDate(std::string_view text);
 QDateTime ParseSqlDateTime(std::string_view text);
+// The same into its day and time of day, without building a date-time (a list's load reads
+// many); false when the text is no date-time.
+bool ParseSqlDateTime(std::string_view text, QDate *date, QTime *time);

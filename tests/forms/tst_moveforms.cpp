@@ -7,10 +7,14 @@
 #include "Modules.h"
 #include "Moves.h"
 #include "Prompts.h"
+#include "States.h"
 #include "TestDb.h"
 #include "TestOperator.h"
 #include "dzComboBox.h"
 #include "dzEdit.h"
+#include "equipment/AssetFra.h"
+#include "equipment/AssetSections.h"
+#include "dzDBGrids.h"
 #include "movements/DiscardEditFrm.h"
 #include "movements/DiscardListFrm.h"
 #include "movements/MoveEditFrm.h"
@@ -21,6 +25,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QtTest>
 
 PD_DB_TEST
@@ -62,6 +67,7 @@ private Q_SLOTS:
     void stateEditorOffersTheStatusesAndAudits();
     void discardEditorShowsTheDiscardThereIs();
     void listsOpenWithTheUnauditedAndPickDepartments();
+    void dossierSectionsOpenAndStartTheEquipmentsBills();
 };
 
 void TestMoveForms::init()
@@ -213,6 +219,55 @@ void TestMoveForms::listsOpenWithTheUnauditedAndPickDepartments()
     discards.show();
     QCOMPARE(discards.windowTitle(), S("设备报废中心"));
     QCOMPARE(discards.ShortcutText(1), S("待审核(0)"));
+}
+
+void TestMoveForms::dossierSectionsOpenAndStartTheEquipmentsBills()
+{
+    TScriptedPromptsGuard prompts;
+    TMain main;
+    RegisterModules(main);
+    db().ExecSQL(S("insert into moves (Id, AssetId, MoveDate, UseDeptId1, UseDeptId2) values "
+                   "(1, 1, '2026-12-01', 1, 3), (2, 2, '2026-12-02', 3, 1), (3, 1, '2026-12-03', 3, 1)"));
+    db().ExecSQL(S("insert into states (Id, AssetId, ChgDate, StateId1, StateId2) values (1, 2, '2026-12-01', 2, 1)"));
+    db().ExecSQL(S("insert into discards (Id, AssetId, DisDate) values (1, 1, '2026-12-05')"));
+    TAssetFra dossier;
+    TAssetData asset;
+    asset.Id = 1;
+    dossier.SetAsset(asset);
+    const auto view = [&](const QString &caption) {
+        return dossier.ShowSection(caption) ? qobject_cast<TAssetSectionView *>(dossier.SectionView(caption))
+                                            : nullptr;
+    };
+    const auto rows = [&](const QString &caption) {
+        TAssetSectionView *v = view(caption);
+        return v && v->Grid()->DataSet()->Active() ? v->Grid()->DataSet()->RecordCount() : -1;
+    };
+    QCOMPARE(rows(S("调拨")), 2);
+    QCOMPARE(rows(S("状态")), 0);
+    QCOMPARE(rows(S("报废")), 1);
+
+    // "打开" shows the focused transfer; "添加" starts a transfer of this equipment.
+    TAssetSectionView *moves = view(S("调拨"));
+    moves->Grid()->DataSet()->Locate(S("Id"), 3);
+    moves->findChild<QPushButton *>(S("btnOpen1"))->click();
+    TMoveEditFrm *editor = shownWindow<TMoveEditFrm>();
+    QVERIFY(editor);
+    QCOMPARE(editor->CurrentId(), 3);
+    editor->close();
+    moves->findChild<QPushButton *>(S("btnAdd1"))->click();
+    editor = shownWindow<TMoveEditFrm>();
+    QVERIFY(editor);
+    QCOMPARE(editor->Mode(), TRecordEditFrm::Editing);
+    QCOMPARE(editor->Buffer()->Record().AsInteger(S("AssetId")), 1);
+    editor->close();
+
+    // An operator who may not see the state changes gets no rows, and "打开" says why.
+    SetTestOperator(QString(AllRights).remove(S(",%1").arg(States::ViewRight)));
+    asset.Id = 2;
+    dossier.SetAsset(asset);
+    QCOMPARE(rows(S("状态")), -1);
+    view(S("状态"))->findChild<QPushButton *>(S("btnOpen1"))->click();
+    QCOMPARE(prompts->lastText(), DeniedText(States::ViewRight));
 }
 
 QTEST_MAIN(TestMoveForms)
