@@ -430,7 +430,15 @@ void keepFreedMemoryForTheNextLoad()
 void TDataSet::LoadFromQuery(TRawQuery &q)
 {
     keepFreedMemoryForTheNextLoad();
+    // The columns get the room the last load used (a list read again is about as long as
+    // before): growing them row by row copies each several times.
+    std::vector<std::pair<qint64, size_t>> lastSizes;
+    lastSizes.reserve(m_stores.size());
+    for (const auto &s : m_stores)
+        lastSizes.emplace_back(s->size(), s->textBytes());
     clearRows();
+    for (size_t i = 0; i < m_stores.size() && i < lastSizes.size(); ++i)
+        m_stores[i]->reserve(lastSizes[i].first, lastSizes[i].second);
     const int columns = q.ColumnCount();
     // Persistent fields are matched by name; a set without any gets one field per column.
     std::vector<int> target(size_t(columns), -1);
@@ -485,19 +493,33 @@ void TDataSet::LoadFromQuery(TRawQuery &q)
     qint64 rows = 0;
     for (bool has = firstRow; has; has = q.Next()) {
         for (const auto &[c, s] : map) {
-            if (q.IsNull(c)) {
-                s->appendNull();
-                continue;
-            }
+            std::string_view text;
+            qint64 n;
+            double f;
             switch (s->type) {
             case TFieldType::String:
-            case TFieldType::Memo: s->appendText(q.Text(c)); break;
+            case TFieldType::Memo:
+                if (q.TextOf(c, &text))
+                    s->appendText(text);
+                else
+                    s->appendNull();
+                break;
             case TFieldType::Integer:
             case TFieldType::LargeInt:
-            case TFieldType::Boolean: s->appendInt(q.Int(c)); break;
-            case TFieldType::Float: s->appendDouble(q.Float(c)); break;
+            case TFieldType::Boolean:
+                if (q.IntOf(c, &n))
+                    s->appendInt(n);
+                else
+                    s->appendNull();
+                break;
+            case TFieldType::Float:
+                if (q.FloatOf(c, &f))
+                    s->appendDouble(f);
+                else
+                    s->appendNull();
+                break;
             case TFieldType::Date: {
-                const QDate d = ParseSqlDate(q.Text(c));
+                const QDate d = q.TextOf(c, &text) ? ParseSqlDate(text) : QDate();
                 if (d.isValid())
                     s->appendInt(d.toJulianDay());
                 else
@@ -509,14 +531,24 @@ void TDataSet::LoadFromQuery(TRawQuery &q)
                 // rest of the row.
                 QDate day;
                 QTime time;
-                if (ParseSqlDateTime(q.Text(c), &day, &time))
+                if (q.TextOf(c, &text) && ParseSqlDateTime(text, &day, &time))
                     s->appendInt(Store::EncodeDateTime(day, time));
                 else
                     s->appendNull();
                 break;
             }
-            case TFieldType::Blob: s->appendBlob(q.Blob(c)); break;
-            case TFieldType::Unknown: s->appendVariant(q.Value(c)); break;
+            case TFieldType::Blob:
+                if (q.IsNull(c))
+                    s->appendNull();
+                else
+                    s->appendBlob(q.Blob(c));
+                break;
+            case TFieldType::Unknown:
+                if (q.IsNull(c))
+                    s->appendNull();
+                else
+                    s->appendVariant(q.Value(c));
+                break;
             }
         }
         for (Store *s : unmapped)

@@ -57,6 +57,13 @@ void TDataSet::Store::reserve(qint64 n)
     }
 }
 
+void TDataSet::Store::reserve(qint64 n, size_t textBytes)
+{
+    reserve(n);
+    if (repr == Repr::Text)
+        arena.reserve(textBytes);
+}
+
 namespace {
 // Shrinking copies the whole column, so it is worth it only when the slack is both a large share
 // of the column and a noticeable amount of memory; doubling growth alone leaves at most as much

@@ -19,6 +19,9 @@ public:
 
     qint64 size() const { return qint64(nulls.size()); }
     void reserve(qint64 n);
+    // The same, with room for that many bytes of text in a text column.
+    void reserve(qint64 n, size_t textBytes);
+    size_t textBytes() const { return arena.size(); }
     // Gives back the growth slack once a load is complete.
     void compact();
     bool isNull(qint64 row) const { return nulls[size_t(row)]; }

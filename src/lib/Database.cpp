@@ -916,6 +916,54 @@ double TRawQuery::Float(int i) const
     return v;
 }
 
+bool TRawQuery::TextOf(int i, std::string_view *value) const
+{
+    if (d->engine == TEngine::SQLite) {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(d->stmt, i));
+        if (!p) {
+            // Null, or a value the client could not convert for want of memory.
+            if (sqlite3_column_type(d->stmt, i) == SQLITE_NULL)
+                return false;
+            throw EDatabaseError(QStringLiteral("内存不足, 无法读取查询结果"), m_sql);
+        }
+        *value = std::string_view(p, size_t(sqlite3_column_bytes(d->stmt, i)));
+        return true;
+    }
+    if (PQgetisnull(d->res, d->row, i))
+        return false;
+    *value = Text(i);
+    return true;
+}
+
+bool TRawQuery::IntOf(int i, qint64 *value) const
+{
+    if (d->engine == TEngine::SQLite) {
+        switch (sqlite3_column_type(d->stmt, i)) {
+        case SQLITE_NULL: return false;
+        case SQLITE_FLOAT: *value = qRound64(sqlite3_column_double(d->stmt, i)); return true;
+        default: *value = sqlite3_column_int64(d->stmt, i); return true;
+        }
+    }
+    if (PQgetisnull(d->res, d->row, i))
+        return false;
+    *value = Int(i);
+    return true;
+}
+
+bool TRawQuery::FloatOf(int i, double *value) const
+{
+    if (d->engine == TEngine::SQLite) {
+        if (sqlite3_column_type(d->stmt, i) == SQLITE_NULL)
+            return false;
+        *value = sqlite3_column_double(d->stmt, i);
+        return true;
+    }
+    if (PQgetisnull(d->res, d->row, i))
+        return false;
+    *value = Float(i);
+    return true;
+}
+
 QByteArray TRawQuery::Blob(int i) const
 {
     if (d->engine == TEngine::SQLite) {

@@ -249,6 +249,11 @@ public:
     double Float(int i) const;
     QByteArray Blob(int i) const;
     QVariant Value(int i) const;
+    // The same for a value that may be null: false when it is (one question to the client
+    // instead of two, for loops over whole results).
+    bool TextOf(int i, std::string_view *value) const;
+    bool IntOf(int i, qint64 *value) const;
+    bool FloatOf(int i, double *value) const;
     // The actual storage type of the current value (SQLite's dynamic types).
     TColumnType ValueType(int i) const;
     void Finish();
