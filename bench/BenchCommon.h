@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -267,6 +268,46 @@ inline bool OpenMidPlant(const QStringList &args, const QTemporaryDir &dir, int 
             file = args[i + 1];
     }
     return ConnectMidPlant(file, dir);
+}
+
+// The main of a bench over the mid-size plant: "--sqlite PLANT.db" (else one generated into a
+// temporary directory) is measured, then "--pg DBNAME" of the cluster PLANTDESK_BENCH_PG (else
+// PLANTDESK_TEST_PG) when both are given; "--rounds N" (default 5). measure gets the connected
+// database, the engine's name and the rounds, and answers its failures. Returns the exit code.
+inline int RunOnMidPlants(const QStringList &args,
+                          const std::function<int(TDatabase &, const QString &, int)> &measure)
+{
+    const auto option = [&](const char *name) {
+        const qsizetype i = args.indexOf(QLatin1String(name));
+        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
+    };
+    const int rounds = option("--rounds").isEmpty() ? 5 : option("--rounds").toInt();
+    int failures = 0;
+    QTemporaryDir dir;
+    {
+        if (!ConnectMidPlant(option("--sqlite"), dir))
+            return 2;
+        TDatabase &db = TDatabase::Instance();
+        failures += measure(db, QStringLiteral("SQLite"), rounds);
+        db.SetConnected(false);
+    }
+    const QString pgDatabase = option("--pg");
+    const QString pgSettings = qEnvironmentVariableIsSet("PLANTDESK_BENCH_PG")
+                                   ? qEnvironmentVariable("PLANTDESK_BENCH_PG")
+                                   : qEnvironmentVariable("PLANTDESK_TEST_PG");
+    if (!pgDatabase.isEmpty() && !pgSettings.isEmpty()) {
+        TDatabase &db = TDatabase::Instance();
+        QString error;
+        if (!db.TryConnect(PgConnectionString(pgSettings, pgDatabase), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 2;
+        }
+        failures += measure(db, QStringLiteral("PostgreSQL"), rounds);
+        db.SetConnected(false);
+    } else {
+        std::printf("\n(PostgreSQL skipped: give --pg DBNAME of a generated plant)\n");
+    }
+    return failures == 0 ? 0 : 1;
 }
 
 } // namespace Bench

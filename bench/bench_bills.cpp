@@ -124,41 +124,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     KeepLocalTimeZoneLoaded();
-    const QStringList args = app.arguments();
-    auto option = [&](const char *name) {
-        const qsizetype i = args.indexOf(QLatin1String(name));
-        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
-    };
-    const int rounds = option("--rounds").isEmpty() ? 5 : option("--rounds").toInt();
     // The bench operator audits its own bill.
     dzProj::TOperator &op = dzProj::CurrentOperator();
     op.LoginId = QStringLiteral("bench");
     op.Name = op.LoginId;
     op.Rights = QStringLiteral(",125,166,");
-    int failures = 0;
-    QTemporaryDir dir;
-    {
-        if (!Bench::ConnectMidPlant(option("--sqlite"), dir))
-            return 2;
-        TDatabase &db = TDatabase::Instance();
-        failures += measure(db, QStringLiteral("SQLite"), rounds);
-        db.SetConnected(false);
-    }
-    const QString pgDatabase = option("--pg");
-    const QString pgSettings = qEnvironmentVariableIsSet("PLANTDESK_BENCH_PG")
-                                   ? qEnvironmentVariable("PLANTDESK_BENCH_PG")
-                                   : qEnvironmentVariable("PLANTDESK_TEST_PG");
-    if (!pgDatabase.isEmpty() && !pgSettings.isEmpty()) {
-        TDatabase &db = TDatabase::Instance();
-        QString error;
-        if (!db.TryConnect(Bench::PgConnectionString(pgSettings, pgDatabase), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 2;
-        }
-        failures += measure(db, QStringLiteral("PostgreSQL"), rounds);
-        db.SetConnected(false);
-    } else {
-        std::printf("\n(PostgreSQL skipped: give --pg DBNAME of a generated plant)\n");
-    }
-    return failures == 0 ? 0 : 1;
+    return Bench::RunOnMidPlants(app.arguments(), measure);
 }

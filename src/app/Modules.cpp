@@ -334,4 +334,5 @@ void RegisterModules(TMain &main)
     registerDesktop(main);
     RegisterImport(main);
     RegisterEquipment(main);
+    RegisterConsumption(main);
 }

@@ -15,3 +15,5 @@ void RegisterBills(TMain &main);
 void RegisterEquipment(TMain &main);
 // Accidents and running records.
 void RegisterAccidents(TMain &main);
+// The parts the repair orders used: the consumption detail and statistics.
+void RegisterConsumption(TMain &main);

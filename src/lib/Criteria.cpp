@@ -2,12 +2,38 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 const TCriterionDesc *TCriteriaDesc::Find(const QString &name) const
 {
     for (const TCriterionDesc &c : m_items)
         if (c.name.compare(name, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
+}
+
+TCriteriaDesc TCriteriaDesc::WithPanel(const QList<TCriterionDesc> &panel) const
+{
+    QList<TCriterionDesc> items;
+    for (const TCriterionDesc &shown : panel) {
+        const TCriterionDesc *c = Find(shown.name);
+        if (!c)
+            throw EDataSetError(QStringLiteral("没有条件 %1").arg(shown.name));
+        TCriterionDesc item = *c;
+        item.label = shown.label;
+        item.pickList = shown.pickList;
+        item.picker = shown.picker;
+        items << item;
+    }
+    for (const TCriterionDesc &c : m_items)
+        if (!std::any_of(panel.begin(), panel.end(), [&c](const TCriterionDesc &shown) {
+                return shown.name.compare(c.name, Qt::CaseInsensitive) == 0;
+            })) {
+            TCriterionDesc item = c;
+            item.label.clear();
+            items << item;
+        }
+    return TCriteriaDesc(items);
 }
 
 TFieldType TCriteriaDesc::TypeOf(const TCriterionDesc &c)

@@ -45,6 +45,10 @@ public:
 
     const QList<TCriterionDesc> &Items() const { return m_items; }
     const TCriterionDesc *Find(const QString &name) const;
+    // The same criteria as one window's panel shows them: the entries of panel (by name, with
+    // their caption, drop-down list and picker) come first in that order, every other criterion
+    // follows without a caption. Criteria records stay interchangeable between such windows.
+    TCriteriaDesc WithPanel(const QList<TCriterionDesc> &panel) const;
 
     // Declares one field per criterion on the criteria record and starts an empty row.
     void DeclareFields(TCustomWhere &where) const;

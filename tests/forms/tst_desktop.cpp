@@ -296,18 +296,19 @@ void TestDesktop::hintLinesShowOnlyForListsThatExist()
     TMain main;
     RegisterModules(main);
     TDesktopFrm desktop;
-    // The movements, rentals and accidents exist; the repair register does not yet, so its fixed
-    // line is not offered. No equipment runs, so that line is left out.
+    // The movements, rentals, accidents and the parts consumption exist; the repair register does
+    // not yet, so its fixed line is not offered. No equipment runs, so that line is left out.
     const QStringList movements{QStringLiteral("设备调拨台账, 待审核(0)"), QStringLiteral("设备状态变动, 待审核(0) ."),
                                 QStringLiteral("设备租赁记录, 到期(0), 超期(0)."),
                                 QStringLiteral("设备报废台账, 待审核(0).")};
-    QCOMPARE(hintTexts(desktop), movements + QStringList{QStringLiteral("设备事故台账")});
+    QCOMPARE(hintTexts(desktop),
+             movements + QStringList({QStringLiteral("设备事故台账"), QStringLiteral("备件消耗统计")}));
     main.Register(QStringLiteral("OpenRepairList"), [] {});
     main.Register(QStringLiteral("OpenCheckupList"), [] {});
     desktop.RefreshHints();
     QCOMPARE(hintTexts(desktop),
              (movements + QStringList{QStringLiteral("特种设备检定流水账"), QStringLiteral("设备事故台账"),
-                                      QStringLiteral("设备维修台账")}));
+                                      QStringLiteral("设备维修台账"), QStringLiteral("备件消耗统计")}));
 }
 
 void TestDesktop::enterOpensTheSelectedIconAndF5RefreshesTheHints()
@@ -399,7 +400,8 @@ void TestDesktop::moduleMenusAreMergedAndLeaveWithTheDesktopBehindModuleWindows(
     // Only the commands whose windows exist.
     QCOMPARE(offered, (QStringList{QStringLiteral("设备分类"), QStringLiteral("设备状态"),
                                    QStringLiteral("设备登记"), QStringLiteral("设备台账"),
-                                   QStringLiteral("设备变更"), QStringLiteral("设备事故"),
+                                   QStringLiteral("设备变更"), QStringLiteral("设备维修"),
+                                   QStringLiteral("设备事故"),
                                    QStringLiteral("设备运行"), QStringLiteral("运行中的设备"),
                                    QStringLiteral("设备备件"),
                                    QStringLiteral("设备与备件"), QStringLiteral("设备附件"),
