@@ -46,17 +46,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     KeepLocalTimeZoneLoaded(); // as the program does
-    const QStringList args = app.arguments();
     int rounds = 9;
-    QString file;
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--rounds"))
-            rounds = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--sqlite"))
-            file = args[i + 1];
-    }
     QTemporaryDir dir;
-    if (!Bench::ConnectMidPlant(file, dir))
+    if (!Bench::OpenMidPlant(app.arguments(), dir, rounds))
         return 2;
     TDatabase &db = TDatabase::Instance();
     std::printf("SQLite, %d equipment, %d transfers, %d state changes, %d discards\n",

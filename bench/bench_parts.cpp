@@ -64,17 +64,9 @@ void bareSums(TDatabase &db, const QString &sql)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
     int rounds = 5;
-    QString file;
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--rounds"))
-            rounds = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--sqlite"))
-            file = args[i + 1];
-    }
     QTemporaryDir dir;
-    if (!Bench::ConnectMidPlant(file, dir))
+    if (!Bench::OpenMidPlant(app.arguments(), dir, rounds))
         return 2;
     TDatabase &db = TDatabase::Instance();
     int failures = 0;

@@ -61,6 +61,15 @@ void TdzDateTimePicker::SetShowTime(bool on)
                             36);
 }
 
+TdzDateTimePicker *TdzDateTimePicker::OptionalDate(const char *objectName)
+{
+    auto *p = new TdzDateTimePicker;
+    p->setObjectName(QLatin1String(objectName));
+    p->SetShowTime(false);
+    p->SetShowCheckbox(true);
+    return p;
+}
+
 void TdzDateTimePicker::SetShowCheckbox(bool on)
 {
     m_showCheckbox = on;

@@ -18,6 +18,8 @@ class TdzDateTimePicker : public QWidget
 public:
     explicit TdzDateTimePicker(QWidget *parent = nullptr);
     ~TdzDateTimePicker() override;
+    // A date picker whose check box allows no date (a criterion's "from" or "to").
+    static TdzDateTimePicker *OptionalDate(const char *objectName);
 
     // Date only ("yyyy-MM-dd", the default) or date and time ("yyyy-MM-dd HH:mm:ss").
     void SetShowTime(bool on);

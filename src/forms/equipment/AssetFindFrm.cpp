@@ -29,15 +29,6 @@ TdzComboBox *keyList(const char *objectName, int key)
     return c;
 }
 
-TdzDateTimePicker *datePicker(const char *objectName)
-{
-    auto *p = new TdzDateTimePicker;
-    p->setObjectName(QLatin1String(objectName));
-    p->SetShowTime(false);
-    p->SetShowCheckbox(true);
-    return p;
-}
-
 // A read-only edit with its "..." picker.
 QWidget *picked(QLineEdit *edit, QObject *receiver, std::function<void()> pick)
 {
@@ -71,8 +62,8 @@ TAssetFindFrm::TAssetFindFrm(TAssetWhere *where, QWidget *parent) : TADlgFrm(par
     cbxAbcKind1 = keyList("cbxAbcKind1", 122);
     cbxFundSource1 = keyList("cbxFundSource1", 101);
     cbxChkAcpt1 = keyList("cbxChkAcpt1", 102);
-    dtpBuyDate1 = datePicker("dtpBuyDate1");
-    dtpBuyDate2 = datePicker("dtpBuyDate2");
+    dtpBuyDate1 = TdzDateTimePicker::OptionalDate("dtpBuyDate1");
+    dtpBuyDate2 = TdzDateTimePicker::OptionalDate("dtpBuyDate2");
     auto *btnReset1 = Layouting::pushButton(QStringLiteral("重置"), "btnReset1");
     connect(btnReset1, &QPushButton::clicked, this, &TAssetFindFrm::Reset);
 

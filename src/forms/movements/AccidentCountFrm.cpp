@@ -27,15 +27,8 @@ TAccidentCountFrm::TAccidentCountFrm(QWidget *parent)
     toolBar->addSeparator();
     btnExit1 = AddTextCommand(toolBar, QStringLiteral("返回"), "btnExit1", this, [this] { close(); });
 
-    auto picker = [](const char *name) {
-        auto *p = new TdzDateTimePicker;
-        p->setObjectName(QLatin1String(name));
-        p->SetShowTime(false);
-        p->SetShowCheckbox(true);
-        return p;
-    };
-    dtpDate1 = picker("dtpDate1");
-    dtpDate2 = picker("dtpDate2");
+    dtpDate1 = TdzDateTimePicker::OptionalDate("dtpDate1");
+    dtpDate2 = TdzDateTimePicker::OptionalDate("dtpDate2");
     btnFind1 = Layouting::pushButton(QStringLiteral("查询"), "btnFind1");
     btnReset1 = Layouting::pushButton(QStringLiteral("重置"), "btnReset1");
     btnFind1->setDefault(true);

@@ -23,15 +23,8 @@ TRunonListFrm::TRunonListFrm(QWidget *parent) : TListFrm(parent), m_running(new 
 
     edtCode1 = new QLineEdit;
     edtCode1->setObjectName(QStringLiteral("edtCode1"));
-    auto picker = [](const char *name) {
-        auto *p = new TdzDateTimePicker;
-        p->setObjectName(QLatin1String(name));
-        p->SetShowTime(false);
-        p->SetShowCheckbox(true);
-        return p;
-    };
-    dtpDate1 = picker("dtpDate1");
-    dtpDate2 = picker("dtpDate2");
+    dtpDate1 = TdzDateTimePicker::OptionalDate("dtpDate1");
+    dtpDate2 = TdzDateTimePicker::OptionalDate("dtpDate2");
     btnFind1 = Layouting::pushButton(QStringLiteral("查询"), "btnFind1");
     btnFind1->setDefault(true);
     connect(btnFind1, &QPushButton::clicked, this, [this] { Find(); });
