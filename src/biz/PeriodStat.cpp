@@ -5,6 +5,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -60,26 +61,45 @@ struct TKeyRow
 
 struct TSourceRow
 {
-    QDate date;
     qint64 key;
     qint64 cents;
     double measure;
+    int year; // 0: no date
+    qint8 month;
+    qint8 weekday;
 };
 
-QString amountText(qint64 cents)
+// Writes "whole.ff" of a number in hundredths; with trim, trailing zeros (and the point) go.
+char *writeHundredths(char *out, char *last, qint64 hundredths, bool trim)
 {
-    return QString::number(double(cents) / 100.0, 'f', 2);
+    if (hundredths < 0) {
+        *out++ = '-';
+        hundredths = -hundredths;
+    }
+    out = std::to_chars(out, last, hundredths / 100).ptr;
+    const int frac = int(hundredths % 100);
+    if (trim && frac == 0)
+        return out;
+    *out++ = '.';
+    *out++ = char('0' + frac / 10);
+    if (!trim || frac % 10 != 0)
+        *out++ = char('0' + frac % 10);
+    return out;
 }
 
-// A quantity as the brackets show it: whole numbers without decimals, else up to two.
-QString measureText(double measure, bool countRows)
+// "20.50(2)": the amount, and in brackets the count or the quantity (whole numbers without
+// decimals, else up to two). The cells are many: written without allocating.
+std::string_view cellText(char (&buffer)[64], qint64 cents, double measure, bool countRows)
 {
+    char *const last = buffer + sizeof buffer;
+    char *out = writeHundredths(buffer, last, cents, false);
+    *out++ = '(';
     if (countRows)
-        return QString::number(qint64(std::llround(measure)));
-    QString text = QString::number(measure, 'f', 2);
-    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
-        text.chop(1);
-    return text;
+        out = std::to_chars(out, last, std::llround(measure)).ptr;
+    else
+        out = writeHundredths(out, last, std::llround(measure * 100.0), true);
+    *out++ = ')';
+    return std::string_view(buffer, size_t(out - buffer));
 }
 
 std::string_view dayPart(std::string_view text)
@@ -181,8 +201,17 @@ int TPeriodStatSet::Calculate()
         auto q = db.CreateCommand(RowStatement());
         q->Exec();
         while (q->Next()) {
-            TSourceRow r;
-            r.date = q->IsNull(0) ? QDate() : ParseSqlDate(dayPart(q->Text(0)));
+            TSourceRow r{};
+            if (!q->IsNull(0)) {
+                const QDate date = ParseSqlDate(dayPart(q->Text(0)));
+                if (date.isValid()) {
+                    int y, m, d;
+                    date.getDate(&y, &m, &d);
+                    r.year = y;
+                    r.month = qint8(m);
+                    r.weekday = qint8(date.dayOfWeek());
+                }
+            }
             r.key = q->IsNull(1) ? 0 : q->Int(1);
             // The amount to the cent, as the column shows it.
             r.cents = q->IsNull(2) ? 0 : qint64(std::llround(q->Float(2) * 100.0));
@@ -207,14 +236,13 @@ int TPeriodStatSet::Calculate()
             keyRows.back().key = r.key;
         }
         TKeyRow &row = keyRows[size_t(*it)];
-        if (r.date.isValid()) {
-            const int month = r.date.month();
-            row.cells[size_t(month - 1)].add(r.cents, r.measure);
-            row.cells[size_t(QuarterBase + (month - 1) / 3)].add(r.cents, r.measure);
-            row.cells[size_t(WeekdayBase + r.date.dayOfWeek() - 1)].add(r.cents, r.measure);
-            row.year(r.date.year()).add(r.cents, r.measure);
-            if (!years.contains(r.date.year()))
-                years << r.date.year();
+        if (r.year != 0) {
+            row.cells[size_t(r.month - 1)].add(r.cents, r.measure);
+            row.cells[size_t(QuarterBase + (r.month - 1) / 3)].add(r.cents, r.measure);
+            row.cells[size_t(WeekdayBase + r.weekday - 1)].add(r.cents, r.measure);
+            row.year(r.year).add(r.cents, r.measure);
+            if (!years.contains(r.year))
+                years << r.year;
         }
         row.cells[TotalCell].add(r.cents, r.measure);
         if ((i + 1) % step == 0 && i + 1 < count)
@@ -233,8 +261,10 @@ int TPeriodStatSet::Calculate()
             if (!rowOfKey.contains(key))
                 continue;
             QStringList values;
-            for (int c = 1; c < columns; ++c)
-                values << (q->IsNull(c) ? QString() : q->Value(c).toString());
+            for (int c = 1; c < columns; ++c) {
+                const std::string_view t = q->IsNull(c) ? std::string_view() : q->Text(c);
+                values << QString::fromUtf8(t.data(), qsizetype(t.size()));
+            }
             texts.insert(key, values);
         }
         q->Finish();
@@ -244,53 +274,58 @@ int TPeriodStatSet::Calculate()
             const QString unknown = UnknownKeyText(row.key);
             texts.insert(row.key, unknown.isEmpty() ? QStringList() : QStringList{unknown});
         }
-    const auto firstText = [&texts](qint64 key) { return texts.value(key).value(0); };
-    std::sort(keyRows.begin(), keyRows.end(), [&](const TKeyRow &a, const TKeyRow &b) {
-        const int c = firstText(a.key).compare(firstText(b.key));
-        return c != 0 ? c < 0 : a.key < b.key;
+    // Rows in the order of their first text, then of their key.
+    std::vector<std::pair<QString, qint64>> order;
+    order.reserve(keyRows.size());
+    for (const TKeyRow &row : keyRows)
+        order.emplace_back(texts.value(row.key).value(0), row.key);
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+        const int c = a.first.compare(b.first);
+        return c != 0 ? c < 0 : a.second < b.second;
     });
 
-    // The table, written once.
+    // The table, written once, in the order of its fields: the key and its texts, then A, B and
+    // X of the months, quarters, weekdays, years and the total.
     m_years = years;
     TDataSet *ds = m_dataSet.get();
     ds->DisableControls();
     declareFields();
     const int keyCount = int(m_keyFields.size());
-    QList<std::array<TField *, 3>> fixedFields;
-    const auto fieldsOf = [this](const QString &column) {
-        return std::array<TField *, 3>{FieldByName(FieldName(column, Counts)),
-                                       FieldByName(FieldName(column, Amounts)),
-                                       FieldByName(FieldName(column, Both))};
-    };
-    for (TPeriod p : {ByMonth, ByQuarter, ByWeekday})
-        for (const QString &c : Columns(p))
-            fixedFields << fieldsOf(c);
-    fixedFields << fieldsOf(S("Total"));
-    QHash<int, std::array<TField *, 3>> yearFields;
-    for (int y : m_years)
-        yearFields.insert(y, fieldsOf(S("Year%1").arg(y)));
-    const auto write = [this](const std::array<TField *, 3> &f, const TCell &cell) {
-        if (!cell.set)
-            return;
-        if (m_countRows)
-            f[0]->SetValue(qint64(std::llround(cell.measure)));
-        else
-            f[0]->SetValue(std::round(cell.measure * 100.0) / 100.0);
-        f[1]->SetValue(double(cell.cents) / 100.0);
-        f[2]->SetValue(S("%1(%2)").arg(amountText(cell.cents), measureText(cell.measure, m_countRows)));
-    };
-    for (const TKeyRow &row : keyRows) {
-        ds->Append();
-        ds->Field(0)->SetValue(row.key);
+    char text[64];
+    ds->LoadRows(qint64(order.size()), [&](qint64 r, TDataSet::TRowWriter &w) {
+        const TKeyRow &row = keyRows[size_t(rowOfKey.value(order[size_t(r)].second))];
+        w.Int(row.key);
         const QStringList &values = texts[row.key];
-        for (int k = 1; k < keyCount && k - 1 < values.size(); ++k)
-            ds->Field(k)->SetValue(values[k - 1]);
-        for (int c = 0; c < FixedCells; ++c)
-            write(fixedFields[c], row.cells[size_t(c)]);
-        for (const auto &[year, cell] : row.years)
-            write(yearFields.value(year), cell);
-        ds->Post();
-    }
+        for (int k = 1; k < keyCount; ++k)
+            if (k - 1 < values.size())
+                w.Text(values[k - 1]);
+            else
+                w.Null();
+        const auto cell = [&](const TCell *c) {
+            if (!c || !c->set) {
+                w.Null();
+                w.Null();
+                w.Null();
+                return;
+            }
+            if (m_countRows)
+                w.Int(std::llround(c->measure));
+            else
+                w.Double(std::round(c->measure * 100.0) / 100.0);
+            w.Double(double(c->cents) / 100.0);
+            w.Utf8(cellText(text, c->cents, c->measure, m_countRows));
+        };
+        for (int c = 0; c < TotalCell; ++c)
+            cell(&row.cells[size_t(c)]);
+        for (int y : m_years) {
+            const TCell *found = nullptr;
+            for (const auto &[year, c] : row.years)
+                if (year == y)
+                    found = &c;
+            cell(found);
+        }
+        cell(&row.cells[TotalCell]);
+    });
     Shape(m_period, m_content);
     ds->First();
     ds->EnableControls();

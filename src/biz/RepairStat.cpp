@@ -32,8 +32,8 @@ QString TRepairPartStat::RowStatement() const
 
 QString TRepairPartStat::DescribeStatement() const
 {
-    return S("select p.Id, p.Code, p.Name, p.Partno, p.Manufactory, p.Unitx from parts p where p.Id "
-             "in (select PartId from repairspt)");
+    // The whole part master, read once: cheaper than asking which parts the lines name.
+    return S("select p.Id, p.Code, p.Name, p.Partno, p.Manufactory, p.Unitx from parts p");
 }
 
 QString TRepairPartStat::UnknownKeyText(qint64 key) const

@@ -28,6 +28,12 @@ TFieldDesc joined(TFieldDesc f, const QString &expression)
     return Joined(std::move(f), expression);
 }
 
+TFieldDesc wide(TFieldDesc f, int width)
+{
+    f.width = width;
+    return f;
+}
+
 // The select list of one branch: the columns as the descriptor names them, the source columns
 // with this source's values.
 QString branchColumns(const TTableDesc &columns, const RepairUnion::TSource &source)
@@ -100,8 +106,8 @@ QList<TFieldDesc> RepairUnion::AssetFields()
             joinedText(S("AssetCode"), S("设备编号"), S("e.Code")),
             joinedText(S("AssetName"), S("设备名称"), S("e.EqiName")),
             joinedText(S("AssetPartno"), S("型号规格"), S("e.Partno")),
-            joinedText(S("AssetManufactory"), S("制造厂家"), S("e.Manufactory")),
-            joinedText(S("AssetUseDept"), S("使用部门"), S("a.Name")),
+            wide(joinedText(S("AssetManufactory"), S("制造厂家"), S("e.Manufactory")), 120),
+            wide(joinedText(S("AssetUseDept"), S("使用部门"), S("a.Name")), 160),
             joinedText(S("AssetFixplace"), S("安装地点"), S("e.Fixplace")),
             joinedText(S("AssetFunctionary"), S("操作员"), S("e.Functionary"))};
 }
@@ -173,13 +179,15 @@ const TTableDesc &RepairUnion::PartuseTable()
         qty.format = S("0.####");
         TFieldDesc price = Fld(S("Price"), S("单价"), TFieldType::Float);
         price.format = S("0.00######");
-        TFieldDesc repairDate = joined(Fld(S("RepairDate"), S("维修日期"), TFieldType::DateTime), S("r.RepairDate"));
-        TFieldDesc finishDate = joined(Fld(S("FinishDate"), S("完工日期"), TFieldType::DateTime), S("r.FinishDate"));
+        TFieldDesc repairDate =
+            wide(joined(Fld(S("RepairDate"), S("维修日期"), TFieldType::DateTime), S("r.RepairDate")), 130);
+        TFieldDesc finishDate =
+            wide(joined(Fld(S("FinishDate"), S("完工日期"), TFieldType::DateTime), S("r.FinishDate")), 130);
         QList<TFieldDesc> fields{
             Hidden(joined(Fld(S("Id"), S("Id"), TFieldType::Integer), S("r.Id"))),
             Hidden(joined(Fld(S("PartId"), S("PartId"), TFieldType::Integer), S("ps.Id"))),
             joinedText(S("PartCode"), S("备件编号"), S("ps.Code"), 100),
-            joinedText(S("PartName"), S("备件名称"), S("ps.Name"), 100),
+            wide(joinedText(S("PartName"), S("备件名称"), S("ps.Name"), 100), 110),
             joinedText(S("PartPartno"), S("型号规格"), S("ps.Partno"), 100),
             joinedText(S("PartFactory"), S("制造厂商"), S("ps.Manufactory"), 100),
             qty,

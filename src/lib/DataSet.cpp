@@ -556,6 +556,11 @@ void TDataSet::LoadFromQuery(TRawQuery &q)
         ++rows;
     }
     q.Finish();
+    openLoaded(rows);
+}
+
+void TDataSet::openLoaded(qint64 rows)
+{
     for (auto &s : m_stores)
         s->compact();
     m_storageRows = rows;
@@ -566,6 +571,67 @@ void TDataSet::LoadFromQuery(TRawQuery &q)
     rebuildView(false);
     notifyReset();
     Q_EMIT StateChanged();
+}
+
+TDataSet::Store *TDataSet::TRowWriter::next()
+{
+    if (m_next >= m_stores.size())
+        throw EDataSetError(QStringLiteral("一行的值多于字段"));
+    return m_stores[m_next++];
+}
+
+void TDataSet::TRowWriter::Null()
+{
+    next()->appendNull();
+}
+
+void TDataSet::TRowWriter::Int(qint64 v)
+{
+    next()->appendInt(v);
+}
+
+void TDataSet::TRowWriter::Double(double v)
+{
+    next()->appendDouble(v);
+}
+
+void TDataSet::TRowWriter::Text(const QString &v)
+{
+    const QByteArray utf8 = v.toUtf8();
+    Utf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+void TDataSet::TRowWriter::Utf8(std::string_view v)
+{
+    Store *s = next();
+    if (s->repr == Store::Repr::Text)
+        s->appendText(v);
+    else
+        s->appendVariant(QString::fromUtf8(v.data(), qsizetype(v.size())));
+}
+
+void TDataSet::LoadRows(qint64 count, const std::function<void(qint64, TRowWriter &)> &fill)
+{
+    clearRows();
+    TRowWriter writer;
+    std::vector<Store *> unmapped;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        Store *s = m_stores[i].get();
+        s->reserve(count);
+        if (m_fields[i]->m_kind == TFieldKind::Data)
+            writer.m_stores.push_back(s);
+        else
+            unmapped.push_back(s);
+    }
+    for (qint64 row = 0; row < count; ++row) {
+        writer.m_next = 0;
+        fill(row, writer);
+        if (writer.m_next != writer.m_stores.size())
+            throw EDataSetError(QStringLiteral("一行的值少于字段"));
+        for (Store *s : unmapped)
+            s->appendNull();
+    }
+    openLoaded(count);
 }
 
 int TDataSet::RecordCount() const

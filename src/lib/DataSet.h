@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class TDataSet;
@@ -152,6 +153,11 @@ public:
     // Replaces the rows with a query's result (fields declared before are matched by name; with
     // none declared, one field per result column is created).
     void LoadFromQuery(TRawQuery &query);
+    // Takes the values of one row built in memory, for LoadRows.
+    class TRowWriter;
+    // Replaces the rows with count rows built in memory (a statistic's table) as fast as a query
+    // loads: fill gives each row's values.
+    void LoadRows(qint64 count, const std::function<void(qint64 row, TRowWriter &writer)> &fill);
     void EmptyTable();
 
     // ---- cursor
@@ -242,6 +248,8 @@ private:
 
     qint64 currentStorageRow() const;
     void clearRows();
+    // Opens the set on the rows a load has just appended to the stores.
+    void openLoaded(qint64 rows);
     void checkActive() const;
     void checkBrowse(const char *operation);
     void setCursor(int index);
@@ -297,6 +305,23 @@ private:
     int m_disableCount = 0;
     bool m_pendingReset = false;
     bool m_pendingCursor = false;
+};
+
+// Every data field's value of one row, in field order.
+class TDataSet::TRowWriter
+{
+public:
+    void Null();
+    void Int(qint64 v);
+    void Double(double v);
+    void Text(const QString &v);
+    void Utf8(std::string_view v);
+
+private:
+    friend class TDataSet;
+    Store *next();
+    std::vector<Store *> m_stores;
+    size_t m_next = 0;
 };
 
 // Parses "A DESC, B ASC" into field names and directions; throws EDataSetError on bad text.

@@ -37,6 +37,8 @@ TPartusetailFrm::TPartusetailFrm(TPartuseUnionSet *set, QWidget *parent)
     // The repair orders' editor belongs to the repair module; without it nothing opens.
     btnOpen1->setVisible(canOpenRepair());
     Grid()->AddFooterSum(QStringLiteral("Fund"));
+    if (auto *handman = findChild<QWidget *>(QStringLiteral("cbxHandman")))
+        handman->setMinimumWidth(120);
 }
 
 TPartusetailFrm::~TPartusetailFrm() = default;
