@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -385,6 +386,135 @@ QStringList Installer::Check(TDatabase &db, TLayout layout)
         if (!indexes.contains(index.name.toLower()) && db.TableExists(index.table))
             missing << index.name;
     return missing;
+}
+
+QStringList Installer::EnsuredStatements(TEngine engine)
+{
+    const QString script = readResource(SchemaResource);
+    if (script.isEmpty())
+        throw EError(QStringLiteral("程序中缺少数据库结构脚本 schema.sql"));
+    QStringList statements;
+    QString current;
+    bool marked = false;
+    for (const QString &line : script.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (!marked) {
+            marked = trimmed == QLatin1String("-- @ensured");
+            continue;
+        }
+        current += line + QLatin1Char('\n');
+        if (trimmed.endsWith(QLatin1Char(';'))) {
+            statements << SplitStatements(current);
+            current.clear();
+            marked = false;
+        }
+    }
+    for (QString &s : statements)
+        s = forEngine(s, engine);
+    return statements;
+}
+
+namespace {
+// Gives the later rows of every value that occurs more than once in table.column the value with
+// the first free suffix "-2", "-3", ... (cut to the column's size where the engine enforces one),
+// so that a unique index can be made.
+void suffixDuplicates(TDatabase &db, const QString &table, const QString &column)
+{
+    struct TRow
+    {
+        int id;
+        QString value;
+    };
+    QList<TRow> later;
+    {
+        TRawQuery q(db, QStringLiteral("select Id, %2 from %1 where %2 in (select %2 from %1 "
+                                       "where %2 is not null group by %2 having count(*) > 1) "
+                                       "order by %2, Id")
+                            .arg(table, column));
+        q.Exec();
+        QString previous;
+        bool first = true;
+        while (q.Next()) {
+            const QString value = q.Value(1).toString();
+            if (first || value != previous)
+                previous = value; // the first row keeps its value
+            else
+                later.append({int(q.Int(0)), value});
+            first = false;
+        }
+    }
+    if (later.isEmpty())
+        return;
+    int size = 0;
+    if (db.IsPostgres())
+        size = db.Scalar(QStringLiteral("select character_maximum_length from "
+                                        "information_schema.columns where table_schema="
+                                        "current_schema() and table_name=lower(:t) and "
+                                        "column_name=lower(:c)"),
+                         {DBParam(QStringLiteral("t"), table), DBParam(QStringLiteral("c"), column)})
+                   .toInt();
+    const QString taken = QStringLiteral("select count(*) from %1 where %2=:v").arg(table, column);
+    const QString update =
+        QStringLiteral("update %1 set %2=:v where Id=:Id and %2=:Old").arg(table, column);
+    for (const TRow &row : later) {
+        for (int n = 2;; ++n) {
+            const QString suffix = QStringLiteral("-%1").arg(n);
+            const QString base = size > 0 ? row.value.left(size - int(suffix.size())) : row.value;
+            const QString value = base + suffix;
+            if (db.Scalar(taken, {DBParam(QStringLiteral("v"), value)}).toInt() > 0)
+                continue;
+            db.ExecSQL(update, {DBParam(QStringLiteral("v"), value),
+                                DBParam(QStringLiteral("Id"), row.id),
+                                DBParam(QStringLiteral("Old"), row.value)});
+            break;
+        }
+    }
+}
+} // namespace
+
+QStringList Installer::Ensure(TDatabase &db)
+{
+    static const QRegularExpression createTable(QStringLiteral("^\\s*create\\s+table\\s+(\\w+)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createIndex(
+        QStringLiteral("^\\s*create\\s+(unique\\s+)?index\\s+(\\w+)\\s+on\\s+(\\w+)\\s*\\(\\s*(\\w+)\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList added;
+    for (const QString &statement : EnsuredStatements(db.Engine())) {
+        QString name;
+        std::function<bool()> present;
+        std::function<void()> prepare;
+        if (const QRegularExpressionMatch t = createTable.match(statement); t.hasMatch()) {
+            name = t.captured(1);
+            present = [&db, name] { return db.TableExists(name); };
+        } else if (const QRegularExpressionMatch i = createIndex.match(statement); i.hasMatch()) {
+            name = i.captured(2);
+            const QString table = i.captured(3);
+            const QString column = i.captured(4);
+            present = [&db, name, table] {
+                return !db.TableExists(table) || existingIndexes(db).contains(name.toLower());
+            };
+            if (!i.captured(1).isEmpty())
+                prepare = [&db, table, column] { suffixDuplicates(db, table, column); };
+        } else {
+            throw EError(QStringLiteral("数据库结构脚本中不能补建的语句: %1").arg(statement));
+        }
+        if (present())
+            continue;
+        try {
+            TTransaction transaction(db);
+            if (prepare)
+                prepare();
+            db.Execute(statement);
+            transaction.commit();
+            added << name;
+        } catch (const EDatabaseError &e) {
+            // Another workstation opening the database at the same moment made it first.
+            if (!present())
+                throw EError(QStringLiteral("无法在数据库中补建 %1:\r\n%2").arg(name, e.Message()));
+        }
+    }
+    return added;
 }
 
 bool Installer::IsPlantDesk(TDatabase &db)

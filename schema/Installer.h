@@ -19,6 +19,14 @@ void RequireEmpty(TDatabase &db);
 // Creates every table, index, function and seed row on an empty database in one transaction.
 // Throws EError when the database is not empty or a statement fails.
 void Install(TDatabase &db, TLayout layout = TLayout::Current);
+// Adds to an existing database the objects of the schema marked "-- @ensured" that it lacks (a
+// database made by an earlier version): the id marks and the unique bill numbers, whose later
+// duplicates first get a suffix ("-2", "-3", ...). Each object in a transaction of its own; one
+// that another workstation made meanwhile counts as made. Returns the objects added; throws
+// EError when one cannot be made.
+QStringList Ensure(TDatabase &db);
+// The "-- @ensured" statements for an engine, in schema order.
+QStringList EnsuredStatements(TEngine engine);
 // True when the database holds the tables every PlantDesk database has, in any layout.
 bool IsPlantDesk(TDatabase &db);
 // Names missing tables and views ("name"), columns ("table.column") and the indexes of tables

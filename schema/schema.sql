@@ -21,6 +21,9 @@
 -- Objects that version 3.4 introduced carry the marker "-- @since 3.4": a whole statement when
 -- the marker stands on the line before it, a single column when it ends the column's line. The
 -- earlier layout, which the fixed upgrade starts from, is built without them.
+-- Objects marked "-- @ensured" on the line before are also added to an existing database when the
+-- program opens it: the id marks, and the unique bill numbers (later duplicates that a database
+-- already holds get the suffixes "-2", "-3", ... first).
 --
 -- Each module has its section below: its tables, then their indexes, then the seed rows a fresh
 -- installation needs. Indexes are named ix_<table>_<what>; those with a "where" hold only the
@@ -87,6 +90,14 @@ create table keyvalue (
 insert into keyvalue (KeyId, Vint, Vstr, Vfloat, Vbool) values (0, 0, '', 0, 0);
 insert into keyvalue (KeyId, Vint, Vstr, Vfloat, Vbool) values (1, 0, '', 0, 1);
 insert into keyvalue (KeyId, Vint, Vstr, Vfloat, Vbool) values (129, 0, '', 0, 0);
+
+-- The largest id handed out per table (lower-case name): ids are never given twice, also after
+-- the newest row was deleted.
+-- @ensured
+create table idmarks (
+    TabName varchar(64) not null primary key,
+    LastId integer not null
+);
 
 -- Field labels by number; 900-902 are the shift pick lists.
 create table options (
@@ -511,6 +522,8 @@ create table accidents (
 
 create index ix_accidents_asset on accidents (AssetId);
 create index ix_accidents_date on accidents (AccDate);
+-- @ensured
+create unique index ix_accidents_code on accidents (Code);
 
 create table runs (
     Id integer not null primary key,
@@ -611,6 +624,8 @@ create table partapp (
 
 create index ix_partapp_date on partapp (Appdate);
 create index ix_partapp_unaudited on partapp (Id) where CheckTime is null;
+-- @ensured
+create unique index ix_partapp_code on partapp (Code);
 
 create table partappdl (
     dlId integer not null primary key,
@@ -640,6 +655,8 @@ create table partin (
 
 create index ix_partin_date on partin (Indate);
 create index ix_partin_unaudited on partin (Id) where CheckTime is null;
+-- @ensured
+create unique index ix_partin_code on partin (Code);
 
 create table partindl (
     dlId integer not null primary key,
@@ -671,6 +688,8 @@ create table partuse (
 
 create index ix_partuse_date on partuse (Appdate);
 create index ix_partuse_unaudited on partuse (Id) where CheckTime is null;
+-- @ensured
+create unique index ix_partuse_code on partuse (Code);
 
 create table partusedl (
     dlId integer not null primary key,
@@ -700,6 +719,8 @@ create table partout (
 
 create index ix_partout_date on partout (Outdate);
 create index ix_partout_unaudited on partout (Id) where CheckTime is null;
+-- @ensured
+create unique index ix_partout_code on partout (Code);
 
 create table partoutdl (
     dlId integer not null primary key,

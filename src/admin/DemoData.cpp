@@ -18,6 +18,7 @@
 #include <deque>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace Demo {
@@ -176,17 +177,29 @@ TStamp stamp(qint64 t)
     return {t / DaySecs, int(t % DaySecs)};
 }
 
-// "yyyymmddhhMMss" after a four-letter prefix: the bill numbers of the program.
-std::string billCode(const char *prefix, qint64 t)
+// "yyyymmddhhMMss" after a four-letter prefix: the bill numbers of the program, unique per
+// kind as the program keeps them: a second bill of the kind in the same second gets "-2", a
+// third "-3".
+class TBillCodes
 {
-    std::string s = prefix;
-    std::string day;
-    AppendStamp(day, stamp(t));
-    for (char c : day)
-        if (c >= '0' && c <= '9')
-            s += c;
-    return s;
-}
+public:
+    std::string operator()(const char *prefix, qint64 t)
+    {
+        std::string s = prefix;
+        std::string day;
+        AppendStamp(day, stamp(t));
+        for (char c : day)
+            if (c >= '0' && c <= '9')
+                s += c;
+        const int n = ++m_issued[s.substr(0, 4)][t];
+        if (n > 1)
+            s += '-' + std::to_string(n);
+        return s;
+    }
+
+private:
+    std::unordered_map<std::string, std::unordered_map<qint64, int>> m_issued;
+};
 
 // The code of a period unit by its careunits id, as the date functions take it.
 const QString &periodUnit(int id)
@@ -418,6 +431,7 @@ private:
     const TOptions &m_opt;
     TSize m_size;
     TRng m_rng;
+    TBillCodes m_billCode;
     qint64 m_startJd = 0;
     qint64 m_endJd = 0;
     qint64 m_nowT = 0;
@@ -1267,7 +1281,7 @@ void TGenerator::stockBills()
             const qint64 t = workTime(jd);
             const bool audited = audit(jd);
             ++appId;
-            apps << appId << billCode("BJSG", t) << TDay{jd} << format("SG%06lld", appId)
+            apps << appId << m_billCode("BJSG", t) << TDay{jd} << format("SG%06lld", appId)
                  << person();
             apps << op(StoreKeeper) << stamp(t);
             auditPair(apps, t, audited, 3600, 2 * DaySecs);
@@ -1295,7 +1309,7 @@ void TGenerator::stockBills()
             const bool audited = audit(jd);
             const int inout = m_rng.chance(0.03) ? -1 : 1;
             ++inId;
-            ins << inId << billCode("BJNK", t) << TDay{jd} << format("RK%06lld", inId)
+            ins << inId << m_billCode("BJNK", t) << TDay{jd} << format("RK%06lld", inId)
                 << (inout < 0 ? "退货出库" : m_rng.pick(inTypes)) << inout << person();
             ins << op(StoreKeeper) << stamp(t);
             auditPair(ins, t, audited, 3600, 2 * DaySecs);
@@ -1344,7 +1358,7 @@ void TGenerator::stockBills()
             const qint64 t = workTime(jd);
             const bool audited = audit(jd);
             ++useId;
-            uses << useId << billCode("BJLG", t) << TDay{jd} << format("LL%06lld", useId)
+            uses << useId << m_billCode("BJLG", t) << TDay{jd} << format("LL%06lld", useId)
                  << person();
             uses << op(StoreKeeper) << stamp(t);
             auditPair(uses, t, audited, 3600, 2 * DaySecs);
@@ -1372,7 +1386,7 @@ void TGenerator::stockBills()
             const bool audited = audit(jd);
             const int inout = m_rng.chance(0.03) ? -1 : 1;
             ++outId;
-            outs << outId << billCode("BJCK", t) << TDay{jd} << format("CK%06lld", outId)
+            outs << outId << m_billCode("BJCK", t) << TDay{jd} << format("CK%06lld", outId)
                  << (inout < 0 ? "退库" : m_rng.pick(outTypes)) << inout << person();
             outs << op(StoreKeeper) << stamp(t);
             auditPair(outs, t, audited, 3600, 2 * DaySecs);
@@ -1581,7 +1595,7 @@ void TGenerator::spotInspection()
             // The problem raised on the abnormal result, then repaired, closed or still open.
             const qint64 t = workTime(jd);
             const double fate = m_rng.unit();
-            blems << id << billCode("DJWT", t) << m_rng.pick(Problems)
+            blems << id << m_billCode("DJWT", t) << m_rng.pick(Problems)
                   << (fate < 0.55 ? "已安排维修" : "") << e.dept << e.functionary << person()
                   << op(TeamLeader) << stamp(t);
             auditPair(blems, t, m_rng.chance(0.7), 600, DaySecs);
@@ -1636,7 +1650,7 @@ void TGenerator::maintenancePlans()
     for (const TPlan &p : plans) {
         const qint64 billT = workTime(std::min(p.startJd - 5, m_endJd));
         const bool audited = p.startJd <= m_endJd;
-        w << ++id << billCode("DQBY", billT) << p.asset << m_rng.pick(CareNames) << p.days << p.unit
+        w << ++id << m_billCode("DQBY", billT) << p.asset << m_rng.pick(CareNames) << p.days << p.unit
           << person() << op(Planner) << stamp(billT);
         auditPair(w, billT, audited, 3600, 2 * DaySecs);
         w << "";
@@ -1684,7 +1698,7 @@ void TGenerator::overhaulPlans()
         const qint64 billT = workTime(startJd - 10);
         const bool current = endJd >= m_endJd;
         const int quarter = (start.month() - 1) / 3;
-        w << ++id << billCode("JXJH", billT)
+        w << ++id << m_billCode("JXJH", billT)
           << format("JH%lld", start.year()) + "Q" + char('1' + quarter)
           << format("%lld年第", start.year()) + quarters[quarter] + "季度设备检修计划"
           << TDay{startJd} << op(Planner) << stamp(billT);
@@ -1731,7 +1745,7 @@ void TGenerator::repairRequests()
     for (const auto &[t, asset] : requests) {
         const std::string trouble = m_rng.pick(Troubles);
         ++id;
-        w << id << billCode("LXSQ", t) << asset << stamp(t) << format("SQ%06lld", id) << person()
+        w << id << m_billCode("LXSQ", t) << asset << stamp(t) << format("SQ%06lld", id) << person()
           << phone() << trouble << trouble + ", 影响正常生产, 请尽快安排维修"
           << "" << op(TeamLeader) << stamp(t);
         // Older requests went the whole way; the newest are at every step.
@@ -1769,7 +1783,7 @@ void TGenerator::accidents()
     int id = 0;
     for (const auto &[t, asset] : list) {
         const TEquip &e = equip(asset);
-        w << ++id << billCode("SGBG", t) << asset << TDay{t / DaySecs} << e.dept << e.fixplace
+        w << ++id << m_billCode("SGBG", t) << asset << TDay{t / DaySecs} << e.dept << e.fixplace
           << e.functionary << stateNames[e.status] << person() << m_rng.pick(AccidentClasses)
           << m_rng.pick(AccidentKinds) << money(m_rng.range(100, 50000) * 100)
           << m_rng.pick(AccidentBriefs) << "经现场调查, 系操作不当及日常点检不到位所致"
@@ -1823,7 +1837,7 @@ void TGenerator::repairOrders()
         const qint64 finish = s.t + m_rng.range(3600, 5 * DaySecs);
         const bool finished = !open && finish < m_nowT;
         const std::string trouble = m_rng.pick(Troubles);
-        w << id << billCode("WXGD", s.t) << stamp(s.t);
+        w << id << m_billCode("WXGD", s.t) << stamp(s.t);
         if (finished)
             w << stamp(finish);
         else

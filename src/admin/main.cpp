@@ -246,6 +246,9 @@ int runDemo(const QStringList &argList)
         // A schema just made is complete and empty; only a database found in use needs the
         // check.
         if (opened == TOpened::InUse) {
+            // One made by an earlier version gets what this one relies on, as the program does.
+            if (Installer::IsPlantDesk(db))
+                Installer::Ensure(db);
             if (const QString refusal = Demo::CheckTarget(db); !refusal.isEmpty()) {
                 FileOutput::PrintLine(stderr, refusal);
                 return ExitFailed;

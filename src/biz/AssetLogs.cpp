@@ -139,7 +139,7 @@ int AssetLogs::WriteChanges(TDatabase &db, const TTableDesc &table, int equipId,
     TRecord log(&ChangeTable());
     log.SetValue(S("EquipId"), equipId);
     log.SetValue(S("Updateman"), TBizOperator::LoginName());
-    log.SetValue(S("UpdateTime"), TBizOperator::ServerTime());
+    log.SetValue(S("UpdateTime"), TBizOperator::ServerTime(db));
     log.SetValue(S("ComputName"), QSysInfo::machineHostName().left(50));
     const int logId = TTableWriter(ChangeTable(), db).Insert(log);
     for (const Change &c : changes)

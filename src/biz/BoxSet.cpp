@@ -10,10 +10,8 @@ int TBoxSet::CreateBox(int tabId)
 {
     TDatabase &db = TDatabase::Instance();
     TTransaction transaction(db);
-    const int boxId =
-        std::max(db.Scalar(QStringLiteral("select max(Id) from editbox where Id > 100")).toInt(),
-                 100) +
-        1;
+    // Catalog boxes are numbered from 101 upwards.
+    const int boxId = db.NewIds(QStringLiteral("editbox"), 1, QStringLiteral("Id"), 100);
     RequireOneRow(db.ExecSQL(QStringLiteral("insert into editbox(Id)values(:Id)"),
                              {DBParam(QStringLiteral("Id"), boxId)}),
                   SaveFailed);
@@ -27,7 +25,7 @@ int TBoxSet::CreateBox(int tabId)
             fieldIds << int(q->Int(0));
     }
     if (!fieldIds.isEmpty()) {
-        int next = db.Scalar(QStringLiteral("select max(Id) from boxfields")).toInt();
+        int next = db.NewIds(QStringLiteral("boxfields"), int(fieldIds.size())) - 1;
         auto insert = db.CreateCommand(
             QStringLiteral("insert into boxfields(BoxId, FldId, PosLeft, PosTop, LabelLeft, "
                            "LabelTop,Id)values(:BoxId, :FldId, 10, 10, 10, 10,:Id)"));

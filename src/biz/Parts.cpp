@@ -284,7 +284,7 @@ int TPartfileSet::Add(int partId, const QString &filePath)
         throw EUserError(S("\r\n无法读取文件 %1\t").arg(filePath));
     const QByteArray bytes = file.readAll();
     TDatabase &db = TDatabase::Instance();
-    const QDateTime now = TBizOperator::ServerTime();
+    const QDateTime now = TBizOperator::ServerTime(db);
     const QString login = TBizOperator::LoginName();
     TTransaction tr(db);
     const int id = db.InsertWithNewId(S("partfiles"), [&](int newId) {

@@ -133,59 +133,131 @@ TRecord TWorkflow::Read(int id) const
                          {DBParam(QStringLiteral("Id"), id)}, m_db);
 }
 
+bool TWorkflow::makerRule() const
+{
+    return !m_desc.makerColumn.isEmpty()
+           && (m_desc.kind == TRecordKind::Bill || m_desc.recorderRules);
+}
+
+QString TWorkflow::storedGuard(bool deleting, TDBParameters *params) const
+{
+    QString guard = m_desc.kind == TRecordKind::Record ? QString() : unauditedGuard();
+    if (makerRule()) {
+        guard += QStringLiteral(" and %1=:pd_me").arg(m_desc.makerColumn);
+        *params << DBParam(QStringLiteral("pd_me"), TBizOperator::LoginName());
+    }
+    if (!deleting && m_desc.recorderRules && !TBizOperator::Allowed(m_desc.notTodayRight)) {
+        const QDate today = TBizOperator::ServerTime(m_db).date();
+        guard += QStringLiteral(" and %1>=:pd_today and %1<:pd_tomorrow").arg(m_desc.makeTimeColumn);
+        *params << DBParam(QStringLiteral("pd_today"), QDateTime(today, QTime(0, 0)))
+                << DBParam(QStringLiteral("pd_tomorrow"), QDateTime(today.addDays(1), QTime(0, 0)));
+    }
+    return guard;
+}
+
+QString TWorkflow::storedRefusal(int id, bool deleting) const
+{
+    const TTableDesc &t = *m_desc.table;
+    QStringList columns{t.IdColumn()};
+    if (!m_desc.makerColumn.isEmpty())
+        columns << m_desc.makerColumn;
+    if (!m_desc.makeTimeColumn.isEmpty())
+        columns << m_desc.makeTimeColumn;
+    if (m_desc.audit)
+        columns << m_desc.audit->when;
+    const TRecord stored = TRecord::Read(t,
+                                         QStringLiteral("select %1 from %2 where %3=:Id")
+                                             .arg(columns.join(QLatin1Char(',')), t.Table(), t.IdColumn()),
+                                         {DBParam(QStringLiteral("Id"), id)}, m_db);
+    if (stored.Columns().isEmpty())
+        return VanishedRecord();
+    const bool mine = m_desc.makerColumn.isEmpty() || byRecorder(stored);
+    if (m_desc.recorderRules) {
+        if (!mine)
+            return deleting ? NotRecorderDelete() : NotRecorderChange();
+        // A whole calendar date: the same day of another month is not today.
+        const QDate made = stored.Value(m_desc.makeTimeColumn).toDateTime().date();
+        if (!deleting && made != TBizOperator::ServerTime(m_db).date()
+            && !TBizOperator::Allowed(m_desc.notTodayRight))
+            return NotTodayChange();
+    }
+    if (m_desc.kind == TRecordKind::Bill) {
+        if (deleting && audited(stored))
+            return AuditedDelete();
+        if (!mine)
+            return deleting ? NotMakerDelete() : NotMakerChange();
+    }
+    if (m_desc.kind != TRecordKind::Record && audited(stored))
+        return deleting ? AuditedDelete() : AuditedChange();
+    return {};
+}
+
+QString TWorkflow::freeNumber() const
+{
+    const TTableDesc &t = *m_desc.table;
+    const QString column = QStringLiteral("Code");
+    // Whoever numbers a record of this table after this point waits for this save to end, so
+    // the number found free here is still free when it is stored (the unique index backs it).
+    m_db.LockIds(t.Table());
+    const QString base =
+        m_desc.codePrefix + TBizOperator::ServerTime(m_db).toString(QStringLiteral("yyyyMMddHHmmss"));
+    const int size = t.Field(column).size;
+    for (int n = 1;; ++n) {
+        const QString code = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+        if (size > 0 && code.size() > size)
+            throw EUserError(QStringLiteral("\r\n同一秒内保存的%1太多, 没有空余的编号, 请稍后再保存\t")
+                                 .arg(m_desc.name));
+        if (m_db.Scalar(QStringLiteral("select count(*) from %1 where %2=:Code").arg(t.Table(), column),
+                        {DBParam(QStringLiteral("Code"), code)})
+                .toInt()
+            == 0)
+            return code;
+    }
+}
+
 bool TWorkflow::Save(TRecord &record, QList<TRecord> *lines) const
 {
     const bool isNew = record.Id() < 1;
-    if (m_desc.kind == TRecordKind::Bill) {
+    if (m_desc.kind == TRecordKind::Bill || !isNew)
         TBizOperator::Require(m_desc.saveRight);
-        if (!isNew && !m_desc.makerColumn.isEmpty()
-            && record.AsString(m_desc.makerColumn) != TBizOperator::LoginName()) {
-            ShowInfo(NotMakerChange());
-            return false;
-        }
-    } else if (isNew) {
+    else
         CanCreate();
-    } else {
-        TBizOperator::Require(m_desc.saveRight);
-    }
-    if (!isNew && m_desc.recorderRules) {
-        if (!byRecorder(record)) {
-            ShowInfo(NotRecorderChange());
+    // Who may change the record is decided by the stored row, never by the caller's copy: here
+    // for the message, and again in the statement.
+    if (!isNew) {
+        if (const QString refusal = storedRefusal(record.Id(), false); !refusal.isEmpty()) {
+            ShowInfo(refusal);
             return false;
         }
-        // A whole calendar date: the same day of another month is not today.
-        const QDate made = record.Value(m_desc.makeTimeColumn).toDateTime().date();
-        if (made != TBizOperator::ServerTime(m_db).date() && !TBizOperator::Allowed(m_desc.notTodayRight)) {
-            ShowInfo(NotTodayChange());
-            return false;
-        }
-    }
-    if (m_desc.kind != TRecordKind::Record && audited(record)) {
-        ShowInfo(AuditedChange());
-        return false;
     }
 
     // The toggles own their stamps: a save never writes them (a closed but unaudited record
-    // keeps its close stamp).
+    // keeps its close stamp). The maker and the make time are written once, by the insert.
     TRecord written = record;
     for (const QString &c : m_desc.StampColumns())
         written.Remove(c);
-    if (isNew && !m_desc.codePrefix.isEmpty() && written.AsString(QStringLiteral("Code")).isEmpty())
-        written.SetValue(QStringLiteral("Code"),
-                         m_desc.codePrefix + TBizOperator::ServerTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+    if (!isNew) {
+        if (!m_desc.makerColumn.isEmpty())
+            written.Remove(m_desc.makerColumn);
+        if (!m_desc.makeTimeColumn.isEmpty())
+            written.Remove(m_desc.makeTimeColumn);
+    }
     TTransaction tr(m_db);
     TTableWriter writer(*m_desc.table, m_db);
     if (isNew) {
+        if (!m_desc.codePrefix.isEmpty() && written.AsString(QStringLiteral("Code")).isEmpty())
+            written.SetValue(QStringLiteral("Code"), freeNumber());
         writer.Insert(written);
-    } else if (!writer.Update(written, m_desc.kind == TRecordKind::Record ? QString() : unauditedGuard())) {
-        // Audited (or deleted) by another workstation since it was read.
-        const bool exists = m_db.Scalar(QStringLiteral("select count(*) from %1 where %2=:Id")
-                                            .arg(m_desc.table->Table(), m_desc.table->IdColumn()),
-                                        {DBParam(QStringLiteral("Id"), record.Id())})
-                                .toInt()
-                            > 0;
-        ShowInfo(exists ? AuditedChange() : VanishedRecord());
-        return false;
+    } else {
+        TDBParameters guardParams;
+        const QString guard = storedGuard(false, &guardParams);
+        if (!writer.Update(written, guard, guardParams)) {
+            // Changed by another workstation since the message's check.
+            tr.rollback();
+            const QString refusal = storedRefusal(record.Id(), false);
+            ShowInfo(refusal.isEmpty() ? AuditedChange() : refusal);
+            return false;
+        }
     }
     QList<TRecord> savedLines;
     if (lines && m_desc.lines) {
@@ -204,23 +276,17 @@ bool TWorkflow::Save(TRecord &record, QList<TRecord> *lines) const
 
 bool TWorkflow::Delete(const TRecord &record) const
 {
-    if (m_desc.recorderRules && !byRecorder(record)) {
-        ShowInfo(NotRecorderDelete());
-        return false;
+    // The recorder is asked before the right, the others after it.
+    QString refusal;
+    if (m_desc.recorderRules)
+        refusal = storedRefusal(record.Id(), true);
+    if (refusal.isEmpty()) {
+        TBizOperator::Require(m_desc.deleteRight);
+        if (!m_desc.recorderRules && m_desc.kind != TRecordKind::Record)
+            refusal = storedRefusal(record.Id(), true);
     }
-    TBizOperator::Require(m_desc.deleteRight);
-    if (m_desc.kind == TRecordKind::Bill) {
-        if (audited(record)) {
-            ShowInfo(AuditedDelete());
-            return false;
-        }
-        if (!m_desc.makerColumn.isEmpty()
-            && record.AsString(m_desc.makerColumn) != TBizOperator::LoginName()) {
-            ShowInfo(NotMakerDelete());
-            return false;
-        }
-    } else if (m_desc.kind == TRecordKind::AuditedRecord && audited(record)) {
-        ShowInfo(AuditedDelete());
+    if (!refusal.isEmpty()) {
+        ShowInfo(refusal);
         return false;
     }
     const QString question = !m_desc.deleteQuestion.isEmpty() ? m_desc.deleteQuestion
@@ -232,12 +298,17 @@ bool TWorkflow::Delete(const TRecord &record) const
     TTransaction tr(m_db);
     if (m_desc.onDelete)
         m_desc.onDelete(m_db, record);
-    const QString guard = m_desc.kind == TRecordKind::Record ? QString() : unauditedGuard();
-    const bool deleted = m_desc.lines ? THeaderLinesStore(*m_desc.lines, m_db).Delete(record.Id(), guard)
-                                      : TTableWriter(*m_desc.table, m_db).Delete(record.Id(), guard);
+    TDBParameters guardParams;
+    const QString guard = storedGuard(true, &guardParams);
+    const bool deleted = m_desc.lines
+                             ? THeaderLinesStore(*m_desc.lines, m_db).Delete(record.Id(), guard, guardParams)
+                             : TTableWriter(*m_desc.table, m_db).Delete(record.Id(), guard, guardParams);
     if (!deleted) {
         tr.rollback();
-        ShowInfo(m_desc.kind == TRecordKind::Record ? VanishedRecord() : AuditedDelete());
+        refusal = m_desc.kind == TRecordKind::Record ? QString() : storedRefusal(record.Id(), true);
+        ShowInfo(!refusal.isEmpty()                       ? refusal
+                 : m_desc.kind == TRecordKind::Record ? VanishedRecord()
+                                                      : AuditedDelete());
         return false;
     }
     tr.commit();

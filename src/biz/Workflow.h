@@ -61,7 +61,8 @@ struct TWorkflowDesc
     QString makerColumn;           // "Billman"; empty when the record has no maker
     // A number given once, at the first save of a record that has none: the prefix followed by
     // the server's clock as "yyyyMMddHHmmss" ("SGBG20261216103000"), in the Code column, which the
-    // caller's record receives. Empty: no number is given.
+    // caller's record receives; a second record of the table in the same second gets "-2" after
+    // it, a third "-3" (the column has a unique index). Empty: no number is given.
     QString codePrefix;
     QString makeTimeColumn;        // "BillTime"
     int viewRight = 0;
@@ -139,6 +140,17 @@ private:
     bool audited(const TRecord &record) const;
     bool byRecorder(const TRecord &record) const;
     QString unauditedGuard() const;
+    // Whether only the maker changes or deletes a stored record.
+    bool makerRule() const;
+    // The rules of the stored row as the where-clause of the change or the delete (unaudited,
+    // made by this operator, made today).
+    QString storedGuard(bool deleting, TDBParameters *params) const;
+    // The message for the stored row that refuses this operator the change or the delete; empty
+    // when it does not.
+    QString storedRefusal(int id, bool deleting) const;
+    // A number nobody has in the table, the prefix and the server's clock to the second, "-2",
+    // "-3", ... appended when that is taken; called in the saving transaction.
+    QString freeNumber() const;
     bool ask(const QString &question) const;
 
     const TWorkflowDesc &m_desc;

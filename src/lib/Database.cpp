@@ -14,6 +14,8 @@
 #include <QUrl>
 #include <QUuid>
 #include <charconv>
+#include <limits>
+#include <optional>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -1357,22 +1359,85 @@ QVariant TDatabase::Scalar(const QString &sql, const TDBParameters &params)
     return v;
 }
 
+void TDatabase::LockIds(const QString &table)
+{
+    const TDBParameters key{DBParam(QStringLiteral("Tab"), table.toLower())};
+    // Writing the row locks it on PostgreSQL; SQLite's write transaction holds the file anyway.
+    const QString lock = QStringLiteral("update idmarks set LastId=LastId where TabName=:Tab");
+    if (ExecSQL(lock, key) == 1)
+        return;
+    // The table's first id: a workstation doing the same at this moment makes this insert wait
+    // for it and then do nothing.
+    ExecSQL(QStringLiteral("insert into idmarks (TabName, LastId) values (:Tab, 0) "
+                           "on conflict (TabName) do nothing"),
+            key);
+    ExecSQL(lock, key);
+}
+
+int TDatabase::NewIds(const QString &table, int count, const QString &idColumn, int floor)
+{
+    if (count < 1)
+        throw EError(QStringLiteral("要分配的编号个数必须大于 0: %1").arg(count));
+    std::optional<TTransaction> own;
+    if (!InTransaction())
+        own.emplace(*this);
+    LockIds(table);
+    // Read after the lock: a workstation that held it has committed its ids by now, and on
+    // PostgreSQL every statement sees what was committed before it began.
+    const TDBParameters key{DBParam(QStringLiteral("Tab"), table.toLower())};
+    auto q = CreateCommand(QStringLiteral("select LastId, (select max(%1) from %2) from idmarks "
+                                          "where TabName=:Tab")
+                               .arg(idColumn, table));
+    q->Bind(key);
+    q->Exec();
+    qint64 last = floor;
+    if (q->Next()) {
+        last = std::max(last, q->Int(0));
+        if (!q->IsNull(1))
+            last = std::max(last, q->Int(1));
+    }
+    q->Finish();
+    const qint64 end = last + count;
+    if (end > std::numeric_limits<int>::max())
+        throw EError(QStringLiteral("数据表 %1 的编号已经用完").arg(table));
+    ExecSQL(QStringLiteral("update idmarks set LastId=:Last where TabName=:Tab"),
+            {DBParam(QStringLiteral("Last"), end), key.first()});
+    if (own)
+        own->commit();
+    return int(last + 1);
+}
+
 int TDatabase::NewId(const QString &table, const QString &idColumn)
 {
-    return Scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2").arg(idColumn, table)).toInt();
+    return NewIds(table, 1, idColumn);
+}
+
+QString TDatabase::ForUpdate() const
+{
+    return m_engine == TEngine::PostgreSQL ? QStringLiteral(" for update") : QString();
+}
+
+QString TDatabase::ForShare() const
+{
+    return m_engine == TEngine::PostgreSQL ? QStringLiteral(" for share") : QString();
 }
 
 int TDatabase::InsertWithNewId(const QString &table, const std::function<int(int)> &insert,
                                const QString &idColumn)
 {
+    std::optional<TTransaction> own;
+    if (!InTransaction())
+        own.emplace(*this);
     for (int attempt = 0;; ++attempt) {
-        const int id = NewId(table, idColumn);
-        // A failed statement spoils a PostgreSQL transaction; a savepoint keeps the retry possible.
+        // A failed statement spoils a PostgreSQL transaction; a savepoint keeps the retry
+        // possible, and gives the reservation back with the failed insert.
         const bool guarded = m_engine == TEngine::PostgreSQL && m_tx == TTxState::Active;
         if (guarded)
             Execute(QStringLiteral("savepoint pd_newid"));
+        int id = 0;
         int rows = 0;
         try {
+            id = NewIds(table, 1, idColumn);
             rows = insert(id);
         } catch (const EDatabaseError &e) {
             if (guarded) {
@@ -1385,7 +1450,13 @@ int TDatabase::InsertWithNewId(const QString &table, const std::function<int(int
                     throw e;
                 }
             }
-            if (!e.IsUniqueViolation() || attempt >= 4)
+            // Only a taken id is worth another try; any other unique key (a number, a name) is
+            // the caller's to explain.
+            if (!e.IsUniqueViolation() || id == 0 || attempt >= 4
+                || Scalar(QStringLiteral("select count(*) from %1 where %2=:Id").arg(table, idColumn),
+                          {DBParam(QStringLiteral("Id"), id)})
+                           .toInt()
+                       == 0)
                 throw;
             continue;
         }
@@ -1394,6 +1465,8 @@ int TDatabase::InsertWithNewId(const QString &table, const std::function<int(int
         if (rows != 1)
             throw EDatabaseError(QStringLiteral("插入记录失败: 语句改变了 %1 行, 而不是 1 行").arg(rows),
                                  table);
+        if (own)
+            own->commit();
         return id;
     }
 }

@@ -88,12 +88,32 @@ public:
 
     // First column of the first row (null when there is none).
     QVariant Scalar(const QString &sql, const TDBParameters &params = {});
-    // max(idColumn)+1 of a table, 1 for an empty table.
+    // Ids are never given twice in a table: the largest id each table has handed out is kept in
+    // the table idmarks and advanced in the inserting transaction, so neither a deleted record's
+    // id nor the rows of other tables that still point at it go to a new record, whatever
+    // workstation or restart comes next. A block starts above both the mark and the largest id
+    // stored (rows that a loader wrote with ids of its own), and above floor.
+    //
+    // Reserves count consecutive fresh ids of the table and returns the first. Inside a
+    // transaction the table's mark stays locked until it ends (another workstation wanting an id
+    // of the table waits); outside one the reservation is committed at once.
+    int NewIds(const QString &table, int count, const QString &idColumn = QStringLiteral("Id"),
+               int floor = 0);
+    // One fresh id.
     int NewId(const QString &table, const QString &idColumn = QStringLiteral("Id"));
-    // Runs insert(newId) with a fresh max+1 id; on PostgreSQL a unique violation (another
-    // workstation took the id) is retried with a new max. Returns the id used.
+    // Holds the table's id mark until the transaction ends, as a reservation does: whatever the
+    // transaction decides from the table's rows (the next free bill number) stays true for every
+    // workstation that numbers the table after it.
+    void LockIds(const QString &table);
+    // Runs insert(newId) with a fresh id in a transaction of its own or the caller's; when the id
+    // turns out taken (a row some loader wrote past the mark meanwhile) it is retried with the
+    // next. Returns the id used.
     int InsertWithNewId(const QString &table, const std::function<int(int)> &insert,
                         const QString &idColumn = QStringLiteral("Id"));
+    // " for update" / " for share" on PostgreSQL, empty on SQLite, whose write transactions
+    // hold the whole file: a row read with it stays as read until the transaction ends.
+    QString ForUpdate() const;
+    QString ForShare() const;
 
     bool Connected() const;
     void SetConnected(bool value);

@@ -131,7 +131,7 @@ class TTableWriter
 public:
     explicit TTableWriter(const TTableDesc &desc, TDatabase &db = TDatabase::Instance());
 
-    // Inserts the record under a new id (max + 1, retried when another workstation took it) and
+    // Inserts the record under a fresh id (never one given before in its table) and
     // writes the id into the record. Columns the record does not hold are left to their defaults.
     // A table whose key is given (a login name) is inserted under the record's own key, which
     // must not be empty; 0 is returned then.

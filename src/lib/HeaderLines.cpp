@@ -1,5 +1,7 @@
 #include "HeaderLines.h"
 
+#include <algorithm>
+
 namespace {
 QString storedColumns(const TTableDesc &t)
 {
@@ -75,6 +77,7 @@ void THeaderLinesStore::SaveLines(int headerId, QList<TRecord> &lines) const
     const TDBParameters ownerParam{DBParam(QStringLiteral("pd_owner"), headerId)};
     QStringList kept;
     TDBParameters keptParams = ownerParam;
+    holdLinked(lines);
     for (TRecord &line : lines) {
         line.SetValue(m_desc.ownerColumn, headerId);
         if (m_desc.prepareLine)
@@ -99,11 +102,55 @@ void THeaderLinesStore::SaveLines(int headerId, QList<TRecord> &lines) const
                  keptParams);
 }
 
+void THeaderLinesStore::holdLinked(const QList<TRecord> &lines) const
+{
+    if (!m_desc.link)
+        return;
+    const THeaderLinesDesc::TLink &link = *m_desc.link;
+    QList<qint64> ids;
+    for (const TRecord &line : lines) {
+        const QVariant v = line.Value(link.column);
+        if (!v.isNull() && v.toLongLong() > 0 && !ids.contains(v.toLongLong()))
+            ids << v.toLongLong();
+    }
+    if (ids.isEmpty())
+        return;
+    std::sort(ids.begin(), ids.end());
+    QStringList names;
+    TDBParameters params;
+    for (qint64 id : ids) {
+        names << QStringLiteral(":pd_l%1").arg(names.size());
+        params << DBParam(names.last().mid(1), id);
+    }
+    // In id order, as a delete takes them, so that the two never wait for each other in turn.
+    auto q = m_db.CreateCommand(QStringLiteral("select %1 from %2 where %1 in (%3) order by %1%4")
+                                    .arg(link.idColumn, link.table, names.join(QLatin1Char(',')),
+                                         m_db.ForShare()));
+    q->Bind(params);
+    q->Exec();
+    qsizetype found = 0;
+    while (q->Next())
+        ++found;
+    if (found != ids.size())
+        throw EUserError(link.refusal);
+}
+
 void THeaderLinesStore::refuseReferenced(const QString &keptCondition, const TDBParameters &params) const
 {
     if (!m_desc.referrer)
         return;
     const TTableDesc &l = *m_desc.lines;
+    // The lines about to go are held first: a bill saved at this moment with a line pointing at
+    // one of them has either committed (and is counted below) or waits and then finds it gone.
+    if (!m_db.ForUpdate().isEmpty()) {
+        auto q = m_db.CreateCommand(QStringLiteral("select %1 from %2 where %3=:pd_owner%4 order by %1%5")
+                                        .arg(l.IdColumn(), l.Table(), m_desc.ownerColumn,
+                                             keptCondition, m_db.ForUpdate()));
+        q->Bind(params);
+        q->Exec();
+        while (q->Next()) {
+        }
+    }
     const QVariant hit = m_db.Scalar(
         QStringLiteral("select count(*) from %1 r where r.%2 in (select %3 from %4 where %5=:pd_owner%6)")
             .arg(m_desc.referrer->table, m_desc.referrer->column, l.IdColumn(), l.Table(),

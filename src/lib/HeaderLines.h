@@ -29,6 +29,17 @@ struct THeaderLinesDesc
         QString refusal; // the sentence the refused removal shows
     };
     std::optional<TReferrer> referrer;
+    // The lines' column that points at a line of another bill (an inbound line at its
+    // application's line): a line is saved only while the line it points at exists, and that
+    // line stays until the saving transaction ends.
+    struct TLink
+    {
+        QString column;  // "AppdlId"
+        QString table;   // "partappdl"
+        QString idColumn; // "dlId"
+        QString refusal; // the sentence when the line pointed at is gone
+    };
+    std::optional<TLink> link;
 };
 
 struct THeaderLinesRecord
@@ -62,6 +73,9 @@ private:
     // Throws the referrer's refusal when a line of the header (only those not kept, when a list
     // of kept ids is given) is pointed at.
     void refuseReferenced(const QString &keptCondition, const TDBParameters &params) const;
+    // Throws the link's refusal when a line points at a line that is not there; holds the lines
+    // pointed at otherwise.
+    void holdLinked(const QList<TRecord> &lines) const;
 
     const THeaderLinesDesc &m_desc;
     TDatabase &m_db;

@@ -129,7 +129,10 @@ void TCodeRightSet::SaveAll(const TCodeRightList &rights)
         ":PartnoVisible,:FactoryVisible,:DayEdit,:ChangeHint)"));
     auto insertDept = db.CreateCommand(QStringLiteral(
         "insert into deptrights(Id, OperatorId, DeptId)values(:Id,:OperatorId,:DeptId)"));
-    int id = 0;
+    qsizetype deptCount = 0;
+    for (const TCodeRightData &r : rights)
+        deptCount += r.Depts.size();
+    int id = deptCount > 0 ? db.NewIds(QStringLiteral("deptrights"), int(deptCount)) - 1 : 0;
     for (const TCodeRightData &r : rights) {
         insertRight->Bind({DBParam(QStringLiteral("LoginId"), r.LoginId),
                            DBParam(QStringLiteral("IsFree"), r.IsFree),

@@ -277,8 +277,17 @@ bool tryConnect(TConfiger &configer)
         ShowInfo(QStringLiteral("连接时失败,提示如下:\r\n%1 不是 PlantDesk 数据库.").arg(name));
         return false;
     }
-    if (db.ReadOnly())
+    if (db.ReadOnly()) {
         ShowInfo(QStringLiteral("数据库文件 %1 是只读的,只能查看,不能保存修改.").arg(name));
+        return true;
+    }
+    // A database made by an earlier version gets what this one relies on (the id marks, unique
+    // bill numbers); it can still be looked at when that fails, so the failure is only told.
+    try {
+        Installer::Ensure(db);
+    } catch (const EError &e) {
+        ShowInfo(e.Message());
+    }
     return true;
 }
 } // namespace

@@ -93,14 +93,21 @@ void TestBizlay::recorderRulesOnChange_data()
     QTest::addColumn<int>("days");
     QTest::addColumn<int>("months");
     QTest::addColumn<QString>("refusal"); // empty: saved
+    // The record passed claims the operator recorded it just now.
+    QTest::addColumn<bool>("forged");
 
     const QString notToday = TWorkflow::NotTodayChange();
-    QTest::newRow("recorder today") << "clerk" << "," << 0 << 0 << "";
-    QTest::newRow("recorder yesterday") << "clerk" << "," << -1 << 0 << notToday;
-    QTest::newRow("recorder yesterday, may change") << "clerk" << ",161," << -1 << 0 << "";
+    QTest::newRow("recorder today") << "clerk" << "," << 0 << 0 << "" << false;
+    QTest::newRow("recorder yesterday") << "clerk" << "," << -1 << 0 << notToday << false;
+    QTest::newRow("recorder yesterday, may change") << "clerk" << ",161," << -1 << 0 << "" << false;
     // The same day number in the month before is not today.
-    QTest::newRow("same day last month") << "clerk" << "," << 0 << -1 << notToday;
-    QTest::newRow("another operator") << "boss" << ",160,161,162," << 0 << 0 << TWorkflow::NotRecorderChange();
+    QTest::newRow("same day last month") << "clerk" << "," << 0 << -1 << notToday << false;
+    QTest::newRow("another operator") << "boss" << ",160,161,162," << 0 << 0 << TWorkflow::NotRecorderChange() << false;
+    // The stored row decides, not the caller's copy.
+    QTest::newRow("another operator posing as recorder")
+        << "boss" << ",160,161,162," << 0 << 0 << TWorkflow::NotRecorderChange() << true;
+    QTest::newRow("yesterday posing as today") << "clerk" << "," << -1 << 0 << notToday << true;
+    QTest::newRow("recorder's own, time forged") << "clerk" << "," << 0 << 0 << "" << true;
 }
 
 void TestBizlay::recorderRulesOnChange()
@@ -110,17 +117,27 @@ void TestBizlay::recorderRulesOnChange()
     QFETCH(int, days);
     QFETCH(int, months);
     QFETCH(QString, refusal);
+    QFETCH(bool, forged);
     const TWorkflowDesc desc = checkupDesc();
     TWorkflow wf(desc);
     recorded(days, months);
+    const QVariant recordedAt = db().Scalar(QStringLiteral("select BillTime from checkups where Id=1"));
     TScriptedPromptsGuard prompts;
     TOperatorGuard op(login, rights);
     TRecord r = wf.Read(1);
     r.SetValue(QStringLiteral("ChkResult"), QStringLiteral("不合格"));
+    if (forged) {
+        r.SetValue(QStringLiteral("Billman"), login);
+        r.SetValue(QStringLiteral("BillTime"), db().ServerNow());
+    }
     QCOMPARE(wf.Save(r), refusal.isEmpty());
     QCOMPARE(result(), refusal.isEmpty() ? QStringLiteral("不合格") : QStringLiteral("合格"));
     if (!refusal.isEmpty())
         QCOMPARE(prompts->lastText(), framed(refusal));
+    // A change never writes who recorded it, nor when.
+    QCOMPARE(db().Scalar(QStringLiteral("select Billman from checkups where Id=1")).toString(),
+             QStringLiteral("clerk"));
+    QCOMPARE(db().Scalar(QStringLiteral("select BillTime from checkups where Id=1")), recordedAt);
 }
 
 void TestBizlay::recorderRulesOnDelete()
@@ -134,6 +151,13 @@ void TestBizlay::recorderRulesOnDelete()
         TOperatorGuard op(QStringLiteral("boss"), QStringLiteral(","));
         QVERIFY(!wf.Delete(wf.Read(1)));
         QCOMPARE(prompts->lastText(), framed(TWorkflow::NotRecorderDelete()));
+        // Nor with a record that names him as the recorder.
+        SetTestOperator(QStringLiteral(",162,"), QStringLiteral("boss"));
+        TRecord forged = wf.Read(1);
+        forged.SetValue(QStringLiteral("Billman"), QStringLiteral("boss"));
+        QVERIFY(!wf.Delete(forged));
+        QCOMPARE(prompts->lastText(), framed(TWorkflow::NotRecorderDelete()));
+        QCOMPARE(db().Scalar(QStringLiteral("select count(*) from checkups")).toInt(), 1);
     }
     TOperatorGuard op(QStringLiteral("clerk"), QStringLiteral(","));
     QVERIFY_THROWS_EXCEPTION(TAbort, wf.Delete(wf.Read(1)));

@@ -103,6 +103,10 @@ private Q_SLOTS:
     void duplicateLineRule_data();
     void duplicateLineRule();
     void linesPointedAtKeepTheirBill();
+    void lineToAVanishedLineIsNotSaved();
+    void deleteRacingAnInboundSaveLoses();
+    void billsOfOneSecondGetSuffixedNumbers();
+    void billTakesTheClockFromItsOwnConnection();
     void listsByDateAuditAndProgress();
     void concurrentAuditsLeaveTheStockAsRecomputed();
 };
@@ -355,6 +359,121 @@ void TestPartBills::linesPointedAtKeepTheirBill()
     QCOMPARE(count(S("select count(*) from partusedl")), 1);
     QCOMPARE(outs.LoadBill(out.Id()).lines[0].AsString(S("Usecode")),
              uses.Read(use).AsString(S("Code")));
+}
+
+void TestPartBills::lineToAVanishedLineIsNotSaved()
+{
+    TScriptedPromptsGuard prompts;
+    TPartApp apps;
+    const int app = save(PartBills::App, {{1, 10}, {2, 4}});
+    const QList<TRecord> appLines = apps.LoadBill(app).lines;
+    // An inbound bill is being made from the application while it is deleted.
+    TPartIn ins;
+    TRecord bill = ins.NewBill();
+    QList<TRecord> lines{line(PartBills::In, {1, 3, 1, appLines[0].Id()})};
+    prompts->answer(QMessageBox::Ok);
+    QVERIFY(apps.Delete(apps.Read(app)));
+    // A new application's lines do not take the deleted lines' ids...
+    const int next = save(PartBills::App, {{1, 5}, {3, 1}});
+    for (const TRecord &l : apps.LoadBill(next).lines)
+        QVERIFY2(l.Id() > appLines[1].Id(), qPrintable(QString::number(l.Id())));
+    // ...and the line pointing at a deleted one is not saved.
+    QVERIFY_THROWS_EXCEPTION(EUserError, ins.Save(bill, &lines));
+    QCOMPARE(count(S("select count(*) from partin")), 0);
+    QCOMPARE(count(S("select count(*) from partindl")), 0);
+    QCOMPARE(count(S("select coalesce(sum(BuyingQty), 0) from partstock")), 0);
+
+    // The same for an outbound line and its use bill's line.
+    const int use = save(PartBills::Use, {{2, 1}});
+    const int usedl = db().Scalar(S("select dlId from partusedl")).toInt();
+    prompts->answer(QMessageBox::Ok);
+    TPartUse uses;
+    QVERIFY(uses.Delete(uses.Read(use)));
+    TPartOut outs;
+    TRecord out = outs.NewBill();
+    TRecord issued = line(PartBills::Out, {2, 1, 1});
+    issued.SetValue(S("UsedlId"), usedl);
+    QList<TRecord> outLines{issued};
+    QVERIFY_THROWS_EXCEPTION(EUserError, outs.Save(out, &outLines));
+    QCOMPARE(count(S("select count(*) from partoutdl")), 0);
+}
+
+void TestPartBills::deleteRacingAnInboundSaveLoses()
+{
+    if (!TestDb::IsPostgres())
+        QSKIP("an SQLite file has one writer at a time");
+    TScriptedPromptsGuard prompts;
+    const int app = save(PartBills::App, {{1, 10}});
+    const int appdl = db().Scalar(S("select dlId from partappdl")).toInt();
+    // The inbound bill is saved and its transaction not yet committed when another workstation
+    // deletes the application.
+    TTransaction saving;
+    TPartIn ins;
+    TRecord bill = ins.NewBill();
+    QList<TRecord> lines{line(PartBills::In, {1, 3, 1, appdl})};
+    QVERIFY(ins.Save(bill, &lines));
+    std::atomic<bool> done = false;
+    QString outcome;
+    std::thread deleter([&] {
+        TDatabase theirs;
+        if (!theirs.TryConnect(m_db->connectionString())) {
+            outcome = S("no connection");
+        } else {
+            try {
+                THeaderLinesStore(PartBills::Kind(PartBills::App).headerLines, theirs).Delete(app);
+                outcome = S("deleted");
+            } catch (const EError &e) {
+                outcome = e.Message();
+            }
+        }
+        done = true;
+    });
+    // The delete either ran through or waits for the saving workstation.
+    QTRY_VERIFY_WITH_TIMEOUT(done || count(S("select count(*) from pg_locks where not granted")) > 0, 10000);
+    saving.commit();
+    deleter.join();
+    QCOMPARE(outcome, S("\r\n申购明细已经入库, 不能删除\t"));
+    QCOMPARE(count(S("select count(*) from partappdl")), 1);
+    QCOMPARE(count(S("select count(*) from partindl i join partappdl a on a.dlId=i.AppdlId")), 1);
+}
+
+void TestPartBills::billsOfOneSecondGetSuffixedNumbers()
+{
+    TScriptedPromptsGuard prompts;
+    // Another workstation's applications hold the numbers of the seconds around now.
+    const QDateTime now = db().ServerNow();
+    for (int s = -2; s <= 8; ++s)
+        db().ExecSQL(S("insert into partapp (Id, Code) values (:Id, :Code)"),
+                     {DBParam(S("Id"), 100 + s),
+                      DBParam(S("Code"), S("BJSG") + now.addSecs(s).toString(S("yyyyMMddHHmmss")))});
+    const int first = save(PartBills::App, {{1, 1}});
+    const int second = save(PartBills::App, {{2, 1}});
+    QVERIFY(first > 0 && second > 0);
+    const QRegularExpression suffixed(S("^BJSG\\d{14}-[23]$"));
+    for (int id : {first, second}) {
+        const QString code = TPartApp().Read(id).AsString(S("Code"));
+        QVERIFY2(suffixed.match(code).hasMatch(), qPrintable(code));
+    }
+    QCOMPARE(count(S("select count(distinct Code) from partapp")), count(S("select count(*) from partapp")));
+    // The index backs it: a second bill with a number cannot be stored.
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                             db().ExecSQL(S("insert into partapp (Id, Code) values (999, (select Code "
+                                            "from partapp where Id=:Id))"),
+                                          {DBParam(S("Id"), first)}));
+}
+
+void TestPartBills::billTakesTheClockFromItsOwnConnection()
+{
+    TScriptedPromptsGuard prompts;
+    TDatabase other;
+    QVERIFY(other.TryConnect(m_db->connectionString()));
+    // The program's own connection is gone; a bill saved on another one needs only that one.
+    db().SetConnected(false);
+    const int id = save(PartBills::App, {{1, 2}}, 1, &other);
+    QVERIFY(id > 0);
+    const QString code = TPartApp(other).Read(id).AsString(S("Code"));
+    QVERIFY2(QRegularExpression(S("^BJSG\\d{14}$")).match(code).hasMatch(), qPrintable(code));
+    QVERIFY(db().TryConnect(m_db->connectionString()));
 }
 
 void TestPartBills::listsByDateAuditAndProgress()

@@ -70,8 +70,8 @@ private:
     void application(int dlId, int partId, double qty, bool audited)
     {
         db().ExecSQL(
-            S("insert into partapp (Id, Code, CheckTime) values (:Id, 'A', :CheckTime)"),
-            {DBParam(S("Id"), dlId),
+            S("insert into partapp (Id, Code, CheckTime) values (:Id, :Code, :CheckTime)"),
+            {DBParam(S("Id"), dlId), DBParam(S("Code"), S("A%1").arg(dlId)),
              DBParam(S("CheckTime"), audited ? QVariant(QDateTime(QDate(2026, 12, 1), QTime(8, 0)))
                                              : QVariant(QMetaType(QMetaType::QDateTime)))});
         db().ExecSQL(

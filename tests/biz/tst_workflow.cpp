@@ -2,6 +2,7 @@
 // with their rights, owner rules, server-time stamps and where-clause guards.
 
 #include "Prompts.h"
+#include "Installer.h"
 #include "TestDb.h"
 #include "TestOperator.h"
 #include "Workflow.h"
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void approveNeedsTheAuditInTheStatement();
     void takenRecordCannotBeChangedOrDeleted();
     void onlyTheMakerChangesOrDeletesABill();
+    void makerRuleReadsTheStoredRowNotTheRecord();
     void missingRightEndsSilentlyAfterTheMessage();
     void moduleStatementRefusingRollsTheStepBack();
     void deleteAsksFirst();
@@ -92,6 +94,7 @@ void TestWorkflow::init()
 {
     PD_REQUIRE_ENGINE();
     m_db = std::make_unique<TTestDatabase>(false);
+    Installer::Ensure(db()); // the id marks new ids are taken from
     db().Execute(QStringLiteral(
         "create table wf (Id integer primary key, Name varchar(20), Billman varchar(50), BillTime timestamp(0), "
         "Checkman varchar(50), CheckTime timestamp(0), Approveman varchar(50), ApproveTime timestamp(0), "
@@ -244,6 +247,55 @@ void TestWorkflow::onlyTheMakerChangesOrDeletesABill()
     const TWorkflowDesc plain = billDesc(TRecordKind::AuditedRecord);
     QVERIFY(TWorkflow(plain).Save(r));
     QCOMPARE(stored(id, QStringLiteral("Name")).toString(), QStringLiteral("改过"));
+}
+
+void TestWorkflow::makerRuleReadsTheStoredRowNotTheRecord()
+{
+    const TWorkflowDesc desc = billDesc(TRecordKind::Bill);
+    TWorkflow wf(desc);
+    const int id = newBill(wf, QStringLiteral("clerk"));
+    const QVariant made = stored(id, QStringLiteral("BillTime"));
+    TScriptedPromptsGuard prompts;
+    {
+        // Another operator with every right passes a record naming himself the maker.
+        TOperatorGuard op(QStringLiteral("other"), AllRights);
+        TRecord forged = wf.Read(id);
+        forged.SetValue(QStringLiteral("Billman"), QStringLiteral("other"));
+        forged.SetValue(QStringLiteral("Name"), QStringLiteral("改过"));
+        QVERIFY(!wf.Save(forged));
+        QCOMPARE(prompts->lastText(), QStringLiteral("\r\n%1\t").arg(TWorkflow::NotMakerChange()));
+        QVERIFY(!wf.Delete(forged));
+        QCOMPARE(prompts->lastText(), QStringLiteral("\r\n%1\t").arg(TWorkflow::NotMakerDelete()));
+        QCOMPARE(stored(id, QStringLiteral("Name")).toString(), QStringLiteral("轴承"));
+        QCOMPARE(stored(id, QStringLiteral("Billman")).toString(), QStringLiteral("clerk"));
+    }
+    {
+        // The maker's own change does not hand the bill to the name or time in his record.
+        TOperatorGuard op(QStringLiteral("clerk"), AllRights);
+        TRecord r = wf.Read(id);
+        r.SetValue(QStringLiteral("Billman"), QStringLiteral("other"));
+        r.SetValue(QStringLiteral("BillTime"), QDateTime(QDate(2001, 1, 1), QTime(8, 0)));
+        r.SetValue(QStringLiteral("Name"), QStringLiteral("齿轮"));
+        QVERIFY(wf.Save(r));
+        QCOMPARE(stored(id, QStringLiteral("Name")).toString(), QStringLiteral("齿轮"));
+        QCOMPARE(stored(id, QStringLiteral("Billman")).toString(), QStringLiteral("clerk"));
+        QCOMPARE(stored(id, QStringLiteral("BillTime")), made);
+
+        // Stored under another maker since it was read: the statement itself refuses.
+        db().ExecSQL(QStringLiteral("update wf set Billman='other' where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
+        r.SetValue(QStringLiteral("Billman"), QStringLiteral("clerk"));
+        QVERIFY(!wf.Save(r));
+        QCOMPARE(prompts->lastText(), QStringLiteral("\r\n%1\t").arg(TWorkflow::NotMakerChange()));
+        QVERIFY(!wf.Delete(r));
+        QCOMPARE(stored(id, QStringLiteral("Name")).toString(), QStringLiteral("齿轮"));
+    }
+    // A record without a maker rule keeps its maker too.
+    const TWorkflowDesc plain = billDesc(TRecordKind::AuditedRecord);
+    TOperatorGuard op(QStringLiteral("clerk"), AllRights);
+    TRecord r = TWorkflow(plain).Read(id);
+    r.SetValue(QStringLiteral("Billman"), QStringLiteral("clerk"));
+    QVERIFY(TWorkflow(plain).Save(r));
+    QCOMPARE(stored(id, QStringLiteral("Billman")).toString(), QStringLiteral("other"));
 }
 
 void TestWorkflow::missingRightEndsSilentlyAfterTheMessage()

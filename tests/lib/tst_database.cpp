@@ -7,6 +7,8 @@
 
 #include <QBuffer>
 #include <QtTest>
+#include <mutex>
+#include <thread>
 
 PD_DB_TEST
 
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void containsSearchEscapesWhateverTheServerSettings();
     void duplicateTheUserCausedIsASentence();
     void newIdRetriesAfterAnotherWorkstationTookIt();
+    void idsAreNeverGivenTwice();
+    void workstationsTakingIdsAtOnceNeverShareOne();
     void portableFunctions_data();
     void portableFunctions();
     void portableFunctionsTakeParameters();
@@ -517,6 +521,97 @@ void TestDatabase::newIdRetriesAfterAnotherWorkstationTookIt()
     QCOMPARE(id, 3);
     QCOMPARE(attempts, 2);
     QCOMPARE(db().Scalar(QStringLiteral("select Name from t where Id=3")).toString(), QStringLiteral("mine"));
+}
+
+void TestDatabase::idsAreNeverGivenTwice()
+{
+    auto insert = [&](TDatabase &on, const QString &table = QStringLiteral("t"),
+                      const QString &idColumn = QStringLiteral("Id")) {
+        return on.InsertWithNewId(table, [&](int id) {
+            return on.ExecSQL(QStringLiteral("insert into %1 (%2) values (:id)").arg(table, idColumn),
+                              {DBParam(QStringLiteral("id"), id)});
+        }, idColumn);
+    };
+    QCOMPARE(insert(db()), 1);
+    QCOMPARE(insert(db()), 2);
+    QCOMPARE(insert(db()), 3);
+    // The newest record deleted: its id (and whatever still points at it) is not handed on.
+    db().ExecSQL(QStringLiteral("delete from t where Id=3"));
+    QCOMPARE(insert(db()), 4);
+    // A block of ids, then the next after it.
+    QCOMPARE(db().NewIds(QStringLiteral("t"), 5), 5);
+    QCOMPARE(insert(db()), 10);
+    // A row a loader wrote with its own id is stepped over.
+    db().ExecSQL(QStringLiteral("insert into t (Id) values (20)"));
+    QCOMPARE(insert(db()), 21);
+    // An emptied table, a restart of the program, another workstation: still onwards.
+    db().ExecSQL(QStringLiteral("delete from t"));
+    QCOMPARE(insert(db()), 22);
+    db().SetConnected(false);
+    QVERIFY(db().TryConnect(m_db->connectionString()));
+    QCOMPARE(insert(db()), 23);
+    TDatabase other;
+    QVERIFY(other.TryConnect(m_db->connectionString()));
+    QCOMPARE(insert(other), 24);
+    // A rolled-back insert gives its id back; ids are per table and column.
+    {
+        TTransaction tr;
+        QCOMPARE(insert(db()), 25);
+    }
+    QCOMPARE(insert(db()), 25);
+    db().Execute(QStringLiteral("create table l (dlId integer primary key)"));
+    QCOMPARE(insert(db(), QStringLiteral("l"), QStringLiteral("dlId")), 1);
+    db().ExecSQL(QStringLiteral("delete from l"));
+    QCOMPARE(insert(db(), QStringLiteral("l"), QStringLiteral("dlId")), 2);
+    // A floor, for ids numbered from a given value up.
+    QCOMPARE(db().NewIds(QStringLiteral("l"), 2, QStringLiteral("dlId"), 100), 101);
+    QCOMPARE(db().NewId(QStringLiteral("l"), QStringLiteral("dlId")), 103);
+}
+
+void TestDatabase::workstationsTakingIdsAtOnceNeverShareOne()
+{
+    // Each workstation saves on its own connection and now and then deletes the newest row of
+    // the table, the one whose id a "largest plus one" would hand out again.
+    constexpr int Workstations = 4, Saves = 40;
+    QList<int> given;
+    QStringList errors;
+    std::mutex lock;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < Workstations; ++w) {
+        threads.emplace_back([&, w] {
+            TDatabase mine;
+            QString error;
+            if (!mine.TryConnect(m_db->connectionString(), &error)) {
+                std::lock_guard guard(lock);
+                errors << error;
+                return;
+            }
+            try {
+                for (int i = 0; i < Saves; ++i) {
+                    TTransaction tr(mine);
+                    const int id = mine.InsertWithNewId(QStringLiteral("t"), [&](int newId) {
+                        return mine.ExecSQL(QStringLiteral("insert into t (Id, Name) values (:id, :n)"),
+                                            {DBParam(QStringLiteral("id"), newId),
+                                             DBParam(QStringLiteral("n"), QStringLiteral("w%1").arg(w))});
+                    });
+                    if ((i + w) % 3 == 0)
+                        mine.ExecSQL(QStringLiteral("delete from t where Id=:id"), {DBParam(QStringLiteral("id"), id)});
+                    tr.commit();
+                    std::lock_guard guard(lock);
+                    given << id;
+                }
+            } catch (const EError &e) {
+                std::lock_guard guard(lock);
+                errors << e.Message();
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QStringLiteral("; "))));
+    QCOMPARE(given.size(), Workstations * Saves);
+    const QSet<int> distinct(given.cbegin(), given.cend());
+    QCOMPARE(distinct.size(), given.size());
 }
 
 void TestDatabase::portableFunctions_data()

@@ -3,6 +3,7 @@
 
 #include "FieldDesc.h"
 #include "QuerySet.h"
+#include "Installer.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -59,6 +60,7 @@ void TestFieldDesc::init()
 {
     PD_REQUIRE_ENGINE();
     m_db = std::make_unique<TTestDatabase>(false);
+    Installer::Ensure(db()); // the id marks new ids are taken from
     db().Execute(QStringLiteral(
                      "create table mach (Id integer primary key, Code varchar(10), Model varchar(50), "
                      "Qty numeric(18,4), Hours bigint, Count integer, Active smallint, BuyDate date, "
