@@ -129,8 +129,9 @@ int TAccidentSet::Query(const TAccidentWhere &where, int limit)
     const TRowSource source(listFrom());
     const TWhereBuilder builder = source.Where(Accidents::Criteria(), where);
     return OpenSql(source.Select(Accidents::Table().SelectList(), builder,
-                                 limit > 0 ? QStringLiteral("order by a.Id desc limit %1").arg(limit)
-                                           : QStringLiteral("order by a.Id")),
+                                 limit > 0
+                                     ? QStringLiteral("order by a.Id desc limit %1").arg(limit)
+                                     : QStringLiteral("order by a.Id")),
                    builder.Params());
 }
 
@@ -139,7 +140,8 @@ int TAccidentSet::QueryAsset(int assetId)
     const TRowSource source(Accidents::Workflow().from);
     TWhereBuilder builder = source.Where();
     builder.Equals(QStringLiteral("a.AssetId"), assetId);
-    return OpenSql(source.Select(Accidents::Table().SelectList(), builder, QStringLiteral("order by a.Id desc")),
+    return OpenSql(source.Select(Accidents::Table().SelectList(), builder,
+                                 QStringLiteral("order by a.Id desc")),
                    builder.Params());
 }
 
@@ -187,7 +189,8 @@ void TAccidentCountSet::Compute(const QDate &from, const QDate &to)
         ds->Post();
     };
 
-    auto totals = db.CreateCommand(source.Select(QStringLiteral("count(*), sum(a.AccMoney)"), where));
+    auto totals =
+        db.CreateCommand(source.Select(QStringLiteral("count(*), sum(a.AccMoney)"), where));
     totals->Bind(where.Params());
     totals->Exec();
     const int count = totals->Next() ? int(totals->Int(0)) : 0;

@@ -206,6 +206,7 @@ int TEquiplogsReport::Query()
 {
     const TRowSource source(ReportFrom);
     const TWhereBuilder builder = source.Where(AssetLogs::ReportCriteria(), *m_where);
-    return OpenSql(source.Select(AssetLogs::ReportTable().SelectList(), builder, S("order by m.Id, d.FldName")),
+    return OpenSql(source.Select(AssetLogs::ReportTable().SelectList(), builder,
+                                 S("order by m.Id, d.FldName")),
                    builder.Params());
 }

@@ -1,9 +1,8 @@
 #include "Assets.h"
 
-#include "Stock.h"
-
 #include "AssetLogs.h"
 #include "RowSource.h"
+#include "Stock.h"
 #include "Workflow.h"
 #include "dzLib.h"
 
@@ -408,7 +407,8 @@ QString TAssetSet::Statement(TDBParameters &params) const
     TWhereBuilder builder = source.Where();
     m_where->Apply(builder);
     params = builder.Params();
-    return source.Select(maskedTable(m_right).SelectList(), builder, QStringLiteral("order by e.Id"));
+    return source.Select(maskedTable(m_right).SelectList(), builder,
+                         QStringLiteral("order by e.Id"));
 }
 
 int TAssetSet::Query()
@@ -430,8 +430,8 @@ bool TAssetSet::Read(int id, TAssetData &data) const
     const TRowSource source(Assets::From(), m_right);
     TWhereBuilder builder = source.Where();
     builder.Equals(S("e.Id"), id);
-    const TRecord r = TRecord::Read(Assets::Table(), source.Select(Assets::Table().SelectList(), builder),
-                                    builder.Params());
+    const TRecord r = TRecord::Read(
+        Assets::Table(), source.Select(Assets::Table().SelectList(), builder), builder.Params());
     if (!r.Has(S("Id")))
         return false;
     data = TAssetData::FromRecord(r);

@@ -408,8 +408,9 @@ TWhereBuilder accessoryConditions(const QString &from, const TAccessoriesWhere &
 
 QString TAccessoriesSet::IdStatement(const TAccessoriesWhere &where, TDBParameters &params)
 {
-    const QString from = S("accessories r left join equipments e on r.EqiId=e.Id left join "
-                           "department d on e.UseDeptId=d.Id left join equicatas c on e.CataId=c.Id");
+    const QString from =
+        S("accessories r left join equipments e on r.EqiId=e.Id left join "
+          "department d on e.UseDeptId=d.Id left join equicatas c on e.CataId=c.Id");
     const TWhereBuilder builder = accessoryConditions(from, where);
     params = builder.Params();
     return TRowSource(from).Select(S("r.Id"), builder);
@@ -428,7 +429,8 @@ int TAccessoriesSet::Query(const TAccessoriesWhere &where)
 {
     const TRowSource source(From());
     const TWhereBuilder builder = accessoryConditions(From(), where);
-    return OpenSql(source.Select(m_desc.SelectList(), builder, S("order by r.Id")), builder.Params());
+    return OpenSql(source.Select(m_desc.SelectList(), builder, S("order by r.Id")),
+                   builder.Params());
 }
 
 TEqiEventSet::TEqiEventSet(QObject *parent)

@@ -1,9 +1,8 @@
 #include "Equiparts.h"
 
+#include "Errors.h"
 #include "RowSource.h"
 #include "Stock.h"
-
-#include "Errors.h"
 
 namespace {
 using S = QString;

@@ -173,7 +173,8 @@ int TPartfixsSet::Query(const TPartfixsWhere &where)
 {
     const TRowSource source(From());
     const TWhereBuilder builder = source.Where(PartLogs::FixCriteria(), where);
-    return OpenSql(source.Select(m_desc.SelectList(), builder, S("order by pf.Id")), builder.Params());
+    return OpenSql(source.Select(m_desc.SelectList(), builder, S("order by pf.Id")),
+                   builder.Params());
 }
 
 int TPartfixsSet::QueryFittedSince(const QDateTime &from)
@@ -197,7 +198,8 @@ int TPartrepairsSet::Query(const TPartrepairsWhere &where)
 {
     const TRowSource source(From());
     const TWhereBuilder builder = source.Where(PartLogs::RepairCriteria(), where);
-    return OpenSql(source.Select(m_desc.SelectList(), builder, S("order by r.Id")), builder.Params());
+    return OpenSql(source.Select(m_desc.SelectList(), builder, S("order by r.Id")),
+                   builder.Params());
 }
 
 TPartfixList::TPartfixList(QObject *parent)

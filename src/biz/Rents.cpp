@@ -124,8 +124,9 @@ int TRentSet::Query(const TRentWhere &where)
 {
     const TRowSource source(Rents::Workflow().from);
     const TWhereBuilder builder = source.Where(Rents::Criteria(), where);
-    return OpenSql(source.Select(Rents::Table().SelectList(), builder, QStringLiteral("order by r.Id")),
-                   builder.Params());
+    return OpenSql(
+        source.Select(Rents::Table().SelectList(), builder, QStringLiteral("order by r.Id")),
+        builder.Params());
 }
 
 int TRentSet::Count(const TRentWhere &where)
@@ -144,5 +145,6 @@ QList<int> TRentSet::OverdueAssets(const QDateTime &now)
 
 QList<int> TRentSet::RentedAssets()
 {
-    return rentedAssets([](TWhereBuilder &where) { where.Add(QStringLiteral("r.ReturnDate is null")); });
+    return rentedAssets(
+        [](TWhereBuilder &where) { where.Add(QStringLiteral("r.ReturnDate is null")); });
 }

@@ -144,7 +144,8 @@ QString RepairUnion::Statement(const TUnionDesc &desc, const TCriteriaDesc &crit
                                const TCustomWhere &where, TDBParameters *params)
 {
     const TField *finish = where.FieldByName(S("IsFinish"));
-    const QString finishState = TCustomWhere::IsSet(finish) ? finish->AsString().trimmed() : QString();
+    const QString finishState =
+        TCustomWhere::IsSet(finish) ? finish->AsString().trimmed() : QString();
     const TField *kind = where.FieldByName(S("SourceKind"));
     const bool oneKind = TCustomWhere::IsSet(kind);
 
@@ -155,7 +156,8 @@ QString RepairUnion::Statement(const TUnionDesc &desc, const TCriteriaDesc &crit
     for (const TSource &source : Sources()) {
         if (oneKind && kind->AsInteger() != source.kind)
             continue;
-        const QString from = desc.from + source.joins + S(" left join department a on a.Id=e.UseDeptId") + desc.joins;
+        const QString from = desc.from + source.joins +
+                             S(" left join department a on a.Id=e.UseDeptId") + desc.joins;
         TWhereBuilder builder = TRowSource(from).Where(criteria, where);
         if (finishState == S("已完成"))
             builder.NullTest(S("r.FinishDate"), true);
@@ -165,7 +167,8 @@ QString RepairUnion::Statement(const TUnionDesc &desc, const TCriteriaDesc &crit
                         .arg(branchColumns(*desc.columns, source), from, source.column,
                              builder.AndConditions());
         for (const TDBParameter &p : builder.Params())
-            if (std::none_of(bound.cbegin(), bound.cend(), [&](const TDBParameter &b) { return b.Name == p.Name; }))
+            if (std::none_of(bound.cbegin(), bound.cend(),
+                             [&](const TDBParameter &b) { return b.Name == p.Name; }))
                 bound << p;
     }
     // A source number outside 0 to 5 selects nothing, with the same columns.

@@ -6,7 +6,9 @@ TRowSource::TRowSource(QString from, TDatabase &db)
 }
 
 TRowSource::TRowSource(QString from, const TCodeRightData &right, TDatabase &db)
-    : m_from(std::move(from)), m_right(right), m_db(db)
+    : m_from(std::move(from))
+    , m_right(right)
+    , m_db(db)
 {
 }
 
@@ -24,7 +26,8 @@ TWhereBuilder TRowSource::Where(const TCriteriaDesc &criteria, const TCustomWher
     return builder;
 }
 
-QString TRowSource::Select(const QString &columns, const TWhereBuilder &where, const QString &tail) const
+QString TRowSource::Select(const QString &columns, const TWhereBuilder &where,
+                           const QString &tail) const
 {
     QString sql = QStringLiteral("select %1 from %2%3").arg(columns, m_from, where.Where());
     if (!tail.isEmpty())
@@ -37,7 +40,8 @@ int TRowSource::Count(const TWhereBuilder &where) const
     return m_db.Scalar(Select(QStringLiteral("count(*)"), where), where.Params()).toInt();
 }
 
-QVariant TRowSource::Scalar(const QString &expression, const TWhereBuilder &where, const QString &tail) const
+QVariant TRowSource::Scalar(const QString &expression, const TWhereBuilder &where,
+                            const QString &tail) const
 {
     return m_db.Scalar(Select(expression, where, tail), where.Params());
 }

@@ -28,11 +28,13 @@ public:
     TWhereBuilder Where(const TCriteriaDesc &criteria, const TCustomWhere &where) const;
 
     // "select <columns> from <source><where> <tail>" (the tail orders or limits).
-    QString Select(const QString &columns, const TWhereBuilder &where, const QString &tail = {}) const;
+    QString Select(const QString &columns, const TWhereBuilder &where,
+                   const QString &tail = {}) const;
     // How many rows the conditions select.
     int Count(const TWhereBuilder &where) const;
     // One value of the rows the conditions select ("max(a.Id)"); null when there is none.
-    QVariant Scalar(const QString &expression, const TWhereBuilder &where, const QString &tail = {}) const;
+    QVariant Scalar(const QString &expression, const TWhereBuilder &where,
+                    const QString &tail = {}) const;
     // The distinct non-null values of an integer column over those rows, ascending (the
     // equipment of a reminder group).
     QList<int> Ids(const QString &column, const TWhereBuilder &where) const;

@@ -94,8 +94,9 @@ int TRunSet::Open(int assetId)
     const TRowSource source(Runs::From());
     TWhereBuilder where = source.Where();
     where.Add(QStringLiteral("r.AssetId=:AssetId"), {DBParam(QStringLiteral("AssetId"), assetId)});
-    const int rows = OpenSql(source.Select(Runs::Table().SelectList(), where, QStringLiteral("order by r.Id")),
-                             where.Params());
+    const int rows =
+        OpenSql(source.Select(Runs::Table().SelectList(), where, QStringLiteral("order by r.Id")),
+                where.Params());
     DataSet()->Last();
     return rows;
 }
@@ -239,7 +240,8 @@ int TRunSet::StepAsset(int assetId, int direction, TDatabase &db)
     QVariant mine;
     if (assetId > 0) {
         TWhereBuilder own = source.Where();
-        own.Add(QStringLiteral("r.AssetId=:AssetId"), {DBParam(QStringLiteral("AssetId"), assetId)});
+        own.Add(QStringLiteral("r.AssetId=:AssetId"),
+                {DBParam(QStringLiteral("AssetId"), assetId)});
         mine = source.Scalar(QStringLiteral("max(r.Id)"), own);
     }
     if (mine.isNull() && (direction == 1 || direction == 2))
@@ -247,17 +249,21 @@ int TRunSet::StepAsset(int assetId, int direction, TDatabase &db)
     TWhereBuilder where = source.Where();
     QString tail = QStringLiteral("order by r.Id desc limit 1");
     switch (direction) {
-    case 0: tail = QStringLiteral("group by r.AssetId order by max(r.Id) limit 1"); break;
+    case 0:
+        tail = QStringLiteral("group by r.AssetId order by max(r.Id) limit 1");
+        break;
     case 1:
     case 2:
         // A run is its equipment's newest when no later run of the equipment exists.
-        where.Add(QStringLiteral("not exists (select 1 from runs x where x.AssetId=r.AssetId and x.Id>r.Id)"));
+        where.Add(QStringLiteral(
+            "not exists (select 1 from runs x where x.AssetId=r.AssetId and x.Id>r.Id)"));
         where.Add(direction == 1 ? QStringLiteral("r.Id<:Id") : QStringLiteral("r.Id>:Id"),
                   {DBParam(QStringLiteral("Id"), mine)});
         if (direction == 2)
             tail = QStringLiteral("order by r.Id limit 1");
         break;
-    default: break;
+    default:
+        break;
     }
     const QVariant found = source.Scalar(QStringLiteral("r.AssetId"), where, tail);
     if (found.isNull())
@@ -281,8 +287,9 @@ int TRunonSet::Query(const QString &assetCode, const QDate &from, const QDate &t
     where.Contains(QStringLiteral("e.Code"), assetCode.trimmed());
     where.DateFrom(QStringLiteral("r.OnTime"), from);
     where.DateTo(QStringLiteral("r.OnTime"), to);
-    return OpenSql(source.Select(Runs::RunningTable().SelectList(), where, QStringLiteral("order by r.Id")),
-                   where.Params());
+    return OpenSql(
+        source.Select(Runs::RunningTable().SelectList(), where, QStringLiteral("order by r.Id")),
+        where.Params());
 }
 
 QList<int> TRunonSet::RunningAssets()

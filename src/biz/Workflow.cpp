@@ -296,14 +296,16 @@ int TWorkflow::Navigate(int id, int direction) const
     // Through what the records are read from: records of equipment the operator may not see are
     // stepped over as the lists leave them out.
     const bool joined = !m_desc.from.isEmpty();
-    const QString key = joined ? (t.Alias().isEmpty() ? t.Table() : t.Alias()) + QLatin1Char('.') + t.IdColumn()
-                               : t.IdColumn();
+    const QString key =
+        joined ? (t.Alias().isEmpty() ? t.Table() : t.Alias()) + QLatin1Char('.') + t.IdColumn()
+               : t.IdColumn();
     const TRowSource source(joined ? m_desc.from : t.Table(), m_db);
     TWhereBuilder where = source.Where();
     if (direction == 1 || direction == 2)
         where.Add(key + (direction == 1 ? QStringLiteral("<:Id") : QStringLiteral(">:Id")),
                   {DBParam(QStringLiteral("Id"), id)});
     const bool smallest = direction == 0 || direction == 2;
-    const QVariant v = source.Scalar((smallest ? QStringLiteral("min(%1)") : QStringLiteral("max(%1)")).arg(key), where);
+    const QVariant v = source.Scalar(
+        (smallest ? QStringLiteral("min(%1)") : QStringLiteral("max(%1)")).arg(key), where);
     return v.isNull() ? 0 : v.toInt();
 }
