@@ -1,6 +1,7 @@
 #include "Accidents.h"
 
 #include "Bizlay.h"
+#include "RowSource.h"
 
 #include <cmath>
 
@@ -125,20 +126,23 @@ TAccidentSet::TAccidentSet(QObject *parent) : TQuerySet(parent)
 
 int TAccidentSet::Query(const TAccidentWhere &where, int limit)
 {
-    TWhereBuilder builder;
-    Accidents::Criteria().Apply(where, builder);
-    QString sql = QStringLiteral("select %1 from %2%3")
-                      .arg(Accidents::Table().SelectList(), listFrom(), builder.Where());
-    sql += limit > 0 ? QStringLiteral(" order by a.Id desc limit %1").arg(limit)
-                     : QStringLiteral(" order by a.Id");
-    return OpenSql(sql, builder.Params());
+    const TRowSource source(listFrom());
+    const TWhereBuilder builder = source.Where(Accidents::Criteria(), where);
+    return OpenSql(source.Select(Accidents::Table().SelectList(), builder,
+                                 limit > 0
+                                     ? QStringLiteral("order by a.Id desc limit %1").arg(limit)
+                                     : QStringLiteral("order by a.Id")),
+                   builder.Params());
 }
 
 int TAccidentSet::QueryAsset(int assetId)
 {
-    return OpenSql(QStringLiteral("select %1 from %2 where a.AssetId=:AssetId order by a.Id desc")
-                       .arg(Accidents::Table().SelectList(), Accidents::Workflow().from),
-                   {DBParam(QStringLiteral("AssetId"), assetId)});
+    const TRowSource source(Accidents::Workflow().from);
+    TWhereBuilder builder = source.Where();
+    builder.Equals(QStringLiteral("a.AssetId"), assetId);
+    return OpenSql(source.Select(Accidents::Table().SelectList(), builder,
+                                 QStringLiteral("order by a.Id desc")),
+                   builder.Params());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -164,10 +168,11 @@ QStringList TAccidentCountSet::Groupings()
 void TAccidentCountSet::Compute(const QDate &from, const QDate &to)
 {
     TDatabase &db = TDatabase::Instance();
-    TWhereBuilder where(db);
+    // The reports with their equipment and department: the analysis counts what the list shows.
+    const TRowSource source(Accidents::Workflow().from, db);
+    TWhereBuilder where = source.Where();
     where.DateFrom(QStringLiteral("a.AccDate"), from);
     where.DateTo(QStringLiteral("a.AccDate"), to);
-    const QString conditions = where.Where();
 
     TDataSet *ds = DataSet();
     ds->DisableControls();
@@ -184,8 +189,8 @@ void TAccidentCountSet::Compute(const QDate &from, const QDate &to)
         ds->Post();
     };
 
-    auto totals = db.CreateCommand(
-        QStringLiteral("select count(*), sum(a.AccMoney) from accidents a%1").arg(conditions));
+    auto totals =
+        db.CreateCommand(source.Select(QStringLiteral("count(*), sum(a.AccMoney)"), where));
     totals->Bind(where.Params());
     totals->Exec();
     const int count = totals->Next() ? int(totals->Int(0)) : 0;
@@ -193,17 +198,17 @@ void TAccidentCountSet::Compute(const QDate &from, const QDate &to)
 
     // The department is named by its name; a report without one groups under an empty name.
     const QStringList groupings = {
-        QStringLiteral("select a.AccDeptId, max(d.Name), count(*), sum(a.AccMoney) from accidents a "
-                       "left join department d on a.AccDeptId=d.Id%1 group by a.AccDeptId order by a.AccDeptId"),
-        QStringLiteral("select a.AccClass, a.AccClass, count(*), sum(a.AccMoney) from accidents a%1 "
-                       "group by a.AccClass order by a.AccClass"),
-        QStringLiteral("select a.AccProp, a.AccProp, count(*), sum(a.AccMoney) from accidents a%1 "
-                       "group by a.AccProp order by a.AccProp"),
+        source.Select(QStringLiteral("a.AccDeptId, max(d.Name), count(*), sum(a.AccMoney)"), where,
+                      QStringLiteral("group by a.AccDeptId order by a.AccDeptId")),
+        source.Select(QStringLiteral("a.AccClass, a.AccClass, count(*), sum(a.AccMoney)"), where,
+                      QStringLiteral("group by a.AccClass order by a.AccClass")),
+        source.Select(QStringLiteral("a.AccProp, a.AccProp, count(*), sum(a.AccMoney)"), where,
+                      QStringLiteral("group by a.AccProp order by a.AccProp")),
     };
     const QStringList captions = Groupings();
     for (int g = 0; g < groupings.size(); ++g) {
         row(captions[g], {}, {}, {}, {}, {});
-        auto q = db.CreateCommand(groupings[g].arg(conditions));
+        auto q = db.CreateCommand(groupings[g]);
         q->Bind(where.Params());
         q->Exec();
         while (q->Next()) {

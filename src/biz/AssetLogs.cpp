@@ -1,5 +1,6 @@
 #include "AssetLogs.h"
 
+#include "RowSource.h"
 #include "Workflow.h"
 
 #include <QSysInfo>
@@ -203,9 +204,9 @@ TEquiplogsReport::TEquiplogsReport(QObject *parent)
 
 int TEquiplogsReport::Query()
 {
-    TWhereBuilder builder;
-    AssetLogs::ReportCriteria().Apply(*m_where, builder);
-    return OpenSql(S("select %1 from %2%3 order by m.Id, d.FldName")
-                       .arg(AssetLogs::ReportTable().SelectList(), ReportFrom, builder.Where()),
+    const TRowSource source(ReportFrom);
+    const TWhereBuilder builder = source.Where(AssetLogs::ReportCriteria(), *m_where);
+    return OpenSql(source.Select(AssetLogs::ReportTable().SelectList(), builder,
+                                 S("order by m.Id, d.FldName")),
                    builder.Params());
 }

@@ -1,8 +1,8 @@
 #include "Assets.h"
 
-#include "Stock.h"
-
 #include "AssetLogs.h"
+#include "RowSource.h"
+#include "Stock.h"
 #include "Workflow.h"
 #include "dzLib.h"
 
@@ -403,12 +403,12 @@ TAssetSet::TAssetSet(const TCodeRightData &right, QObject *parent)
 
 QString TAssetSet::Statement(TDBParameters &params) const
 {
-    TWhereBuilder builder;
-    AddCodeRightConditions(builder, m_right);
+    const TRowSource source(Assets::From(), m_right);
+    TWhereBuilder builder = source.Where();
     m_where->Apply(builder);
     params = builder.Params();
-    return QStringLiteral("select %1 from %2%3 order by e.Id")
-        .arg(maskedTable(m_right).SelectList(), Assets::From(), builder.Where());
+    return source.Select(maskedTable(m_right).SelectList(), builder,
+                         QStringLiteral("order by e.Id"));
 }
 
 int TAssetSet::Query()
@@ -427,13 +427,11 @@ bool TAssetSet::Read(int id, TAssetData &data) const
 {
     if (id < 1)
         return false;
-    TWhereBuilder builder;
-    AddCodeRightConditions(builder, m_right);
+    const TRowSource source(Assets::From(), m_right);
+    TWhereBuilder builder = source.Where();
     builder.Equals(S("e.Id"), id);
-    const TRecord r = TRecord::Read(Assets::Table(),
-                                    QStringLiteral("select %1 from %2%3")
-                                        .arg(Assets::Table().SelectList(), Assets::From(), builder.Where()),
-                                    builder.Params());
+    const TRecord r = TRecord::Read(
+        Assets::Table(), source.Select(Assets::Table().SelectList(), builder), builder.Params());
     if (!r.Has(S("Id")))
         return false;
     data = TAssetData::FromRecord(r);
@@ -471,11 +469,11 @@ bool TAssetSet::Delete(int id) const
 
 QString TAssetSet::IdStatement(TDBParameters &params) const
 {
-    TWhereBuilder builder;
-    AddCodeRightConditions(builder, m_right);
+    const TRowSource source(Assets::From(), m_right);
+    TWhereBuilder builder = source.Where();
     m_where->Apply(builder);
     params = builder.Params();
-    return QStringLiteral("select e.Id from %1%2").arg(Assets::From(), builder.Where());
+    return source.Select(QStringLiteral("e.Id"), builder);
 }
 
 bool TAssetSet::Prior(int &id)

@@ -1,7 +1,7 @@
 #include "Attachments.h"
 
-#include "CodeRights.h"
 #include "Errors.h"
+#include "RowSource.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -206,10 +206,12 @@ QString TAttachmentSet::From() const
 int TAttachmentSet::Open(int assetId)
 {
     m_assetId = assetId;
-    return OpenSql(
-        S("select %1 from %2 where %3=:EqiId order by %4.%5")
-            .arg(m_desc.SelectList(), From(), m_assetColumn, m_desc.Alias(), m_desc.IdColumn()),
-        {DBParam(S("EqiId"), assetId)});
+    const TRowSource source(From());
+    TWhereBuilder where = source.Where();
+    where.Add(m_assetColumn + S("=:EqiId"), {DBParam(S("EqiId"), assetId)});
+    return OpenSql(source.Select(m_desc.SelectList(), where,
+                                 S("order by %1.%2").arg(m_desc.Alias(), m_desc.IdColumn())),
+                   where.Params());
 }
 
 bool TAttachmentSet::HasCurrent() const
@@ -387,13 +389,11 @@ TAccessoriesSet::TAccessoriesSet(QObject *parent)
 }
 
 namespace {
-// The list's conditions: the criteria, the range on F1, and the operator's restriction (only
-// the accessories of equipment the operator may see).
-TWhereBuilder accessoryConditions(const TAccessoriesWhere &where)
+// The list's conditions: the operator's restriction that comes with the source, the criteria
+// and the range on F1.
+TWhereBuilder accessoryConditions(const QString &from, const TAccessoriesWhere &where)
 {
-    TWhereBuilder builder;
-    AddCodeRightConditions(builder, CurrentCodeRight());
-    Attachments::AccessoryCriteria().Apply(where, builder);
+    TWhereBuilder builder = TRowSource(from).Where(Attachments::AccessoryCriteria(), where);
     for (const auto &[name, test] : {std::pair{"F11", ">="}, std::pair{"F12", "<="}}) {
         const TField *f = where.FieldByName(QLatin1String(name));
         bool ok = false;
@@ -408,11 +408,12 @@ TWhereBuilder accessoryConditions(const TAccessoriesWhere &where)
 
 QString TAccessoriesSet::IdStatement(const TAccessoriesWhere &where, TDBParameters &params)
 {
-    const TWhereBuilder builder = accessoryConditions(where);
+    const QString from =
+        S("accessories r left join equipments e on r.EqiId=e.Id left join "
+          "department d on e.UseDeptId=d.Id left join equicatas c on e.CataId=c.Id");
+    const TWhereBuilder builder = accessoryConditions(from, where);
     params = builder.Params();
-    return S("select r.Id from %1 r left join equipments e on r.EqiId=e.Id left join department "
-             "d on e.UseDeptId=d.Id left join equicatas c on e.CataId=c.Id%2")
-        .arg(S("accessories"), builder.Where());
+    return TRowSource(from).Select(S("r.Id"), builder);
 }
 
 void TAccessoriesSet::Reread(int id)
@@ -426,10 +427,10 @@ void TAccessoriesSet::Reread(int id)
 
 int TAccessoriesSet::Query(const TAccessoriesWhere &where)
 {
-    const TWhereBuilder builder = accessoryConditions(where);
-    return OpenSql(
-        S("select %1 from %2%3 order by r.Id").arg(m_desc.SelectList(), From(), builder.Where()),
-        builder.Params());
+    const TRowSource source(From());
+    const TWhereBuilder builder = accessoryConditions(From(), where);
+    return OpenSql(source.Select(m_desc.SelectList(), builder, S("order by r.Id")),
+                   builder.Params());
 }
 
 TEqiEventSet::TEqiEventSet(QObject *parent)

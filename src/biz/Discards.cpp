@@ -101,7 +101,7 @@ TDiscardSet::TDiscardSet(QObject *parent)
 
 QList<int> TDiscardSet::UnauditedAssets()
 {
-    return Movements::UnauditedAssets(S("discards"));
+    return Movements::UnauditedAssets(Discards::Workflow());
 }
 
 int TDiscardSet::DiscardOf(int assetId)

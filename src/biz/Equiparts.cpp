@@ -1,8 +1,8 @@
 #include "Equiparts.h"
 
-#include "Stock.h"
-
 #include "Errors.h"
+#include "RowSource.h"
+#include "Stock.h"
 
 namespace {
 using S = QString;
@@ -94,10 +94,9 @@ TEquipartSet::TEquipartSet(QObject *parent)
 
 int TEquipartSet::Query(const TEquipartWhere &where)
 {
-    TWhereBuilder builder;
-    Equiparts::Criteria().Apply(where, builder);
-    return OpenSql(S("select %1 from %2%3 order by d.dlId")
-                       .arg(Equiparts::Table().SelectList(), From(), builder.Where()),
+    const TRowSource source(From());
+    const TWhereBuilder builder = source.Where(Equiparts::Criteria(), where);
+    return OpenSql(source.Select(Equiparts::Table().SelectList(), builder, S("order by d.dlId")),
                    builder.Params());
 }
 
@@ -155,8 +154,11 @@ bool TEquipartSet::Delete(const TRecord &record)
 int TEquipartSet::Step(int assetId, int how)
 {
     QList<int> ids;
+    const TRowSource source(EquipartsFrom);
+    const TWhereBuilder where = source.Where();
     auto q = TDatabase::Instance().CreateCommand(
-        S("select AssetId from equiparts group by AssetId order by max(dlId)"));
+        source.Select(S("d.AssetId"), where, S("group by d.AssetId order by max(d.dlId)")));
+    q->Bind(where.Params());
     q->Exec();
     while (q->Next())
         ids << int(q->Int(0));
@@ -177,19 +179,19 @@ int TEquipartSet::Step(int assetId, int how)
 
 TRecord TEquipartSet::Asset(int assetId)
 {
-    return TRecord::Read(Equiparts::Table(),
-                         S("select %1 from equipments e left join department m on m.Id=e.UseDeptId "
-                           "left join equiparts d "
-                           "on d.dlId=-1 left join parts p on p.Id=d.PartId where e.Id=:AssetId")
-                             .arg(Equiparts::Table().SelectList()),
-                         {DBParam(S("AssetId"), assetId)});
+    const TRowSource source(S("equipments e left join department m on m.Id=e.UseDeptId left join "
+                              "equiparts d on d.dlId=-1 left join parts p on p.Id=d.PartId"));
+    TWhereBuilder where = source.Where();
+    where.Add(S("e.Id=:AssetId"), {DBParam(S("AssetId"), assetId)});
+    return TRecord::Read(Equiparts::Table(), source.Select(Equiparts::Table().SelectList(), where),
+                         where.Params());
 }
 
 int TEquipartSet::NextAsset(int assetId, bool forward)
 {
-    return TDatabase::Instance()
-        .Scalar(forward ? S("select min(Id) from equipments where Id>:Id")
-                        : S("select max(Id) from equipments where Id<:Id"),
-                {DBParam(S("Id"), assetId)})
-        .toInt();
+    // Through the register the operator may see.
+    const TRowSource source(S("equipments e"));
+    TWhereBuilder where = source.Where();
+    where.Add(forward ? S("e.Id>:Id") : S("e.Id<:Id"), {DBParam(S("Id"), assetId)});
+    return source.Scalar(forward ? S("min(e.Id)") : S("max(e.Id)"), where).toInt();
 }

@@ -52,9 +52,11 @@ public:
     // leaves the open list.
     bool Delete(const TRecord &record);
 
-    // The equipment's columns of the list (code, name, model, maker, department, place, person).
+    // The equipment's columns of the list (code, name, model, maker, department, place, person);
+    // empty for equipment the operator may not see.
     static TRecord Asset(int assetId);
-    // The equipment before (forward false) or after the given one by id; 0 when there is none.
+    // The equipment the operator may see before (forward false) or after the given one by id; 0
+    // when there is none.
     static int NextAsset(int assetId, bool forward);
     // The equipment that received fitted parts, in the order of their latest one: the first (0),
     // previous (1), next (2) or last (3) from the given equipment; 0 when there is none.

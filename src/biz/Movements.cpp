@@ -1,7 +1,7 @@
 #include "Movements.h"
 
-#include "CodeRights.h"
 #include "Database.h"
+#include "RowSource.h"
 
 namespace {
 using S = QString;
@@ -48,15 +48,13 @@ Movements::RegisterHook(const QString &billTable, const QList<TRegisterColumn> &
     };
 }
 
-QList<int> Movements::UnauditedAssets(const QString &billTable)
+QList<int> Movements::UnauditedAssets(const TWorkflowDesc &desc)
 {
-    QList<int> ids;
-    auto q = TDatabase::Instance().CreateCommand(
-        S("select AssetId from %1 where CheckTime is null group by AssetId order by AssetId").arg(billTable));
-    q->Exec();
-    while (q->Next())
-        ids << int(q->Int(0));
-    return ids;
+    const QString alias = desc.table->Alias();
+    const TRowSource source(desc.from);
+    TWhereBuilder where = source.Where();
+    where.Add(alias + S(".CheckTime is null"));
+    return source.Ids(alias + S(".AssetId"), where);
 }
 
 bool Movements::FillAsset(TRecord &record, int assetId)
@@ -84,11 +82,7 @@ TMovementSet::TMovementSet(const TWorkflowDesc &desc, const TCriteriaDesc &crite
 
 TWhereBuilder TMovementSet::where(const TCustomWhere &criteria) const
 {
-    TWhereBuilder builder;
-    // Bills of equipment the operator may not see stay out, as that equipment does.
-    AddCodeRightConditions(builder, CurrentCodeRight());
-    m_criteria.Apply(criteria, builder);
-    return builder;
+    return TRowSource(m_desc.from).Where(m_criteria, criteria);
 }
 
 QString TMovementSet::Statement(const TCustomWhere &criteria, TDBParameters &params) const
@@ -109,8 +103,5 @@ int TMovementSet::Query(const TCustomWhere &criteria)
 
 int TMovementSet::Count(const TCustomWhere &criteria) const
 {
-    const TWhereBuilder builder = where(criteria);
-    return TDatabase::Instance()
-        .Scalar(S("select count(*) from %1%2").arg(m_desc.from, builder.Where()), builder.Params())
-        .toInt();
+    return TRowSource(m_desc.from).Count(where(criteria));
 }

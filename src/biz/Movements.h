@@ -32,8 +32,9 @@ struct TRegisterColumn
 std::function<bool(TDatabase &, const TRecord &, TWorkflowStep, bool)>
 RegisterHook(const QString &billTable, const QList<TRegisterColumn> &columns);
 
-// The equipment with a bill of the table still waiting for its audit, in id order.
-QList<int> UnauditedAssets(const QString &billTable);
+// The equipment with a bill of the kind still waiting for its audit, in id order (of the
+// equipment the operator may see).
+QList<int> UnauditedAssets(const TWorkflowDesc &desc);
 
 // The editors' new bill: the equipment's id, code, name and model; false when there is no such
 // equipment.
@@ -42,8 +43,8 @@ bool FillAsset(TRecord &record, int assetId);
 } // namespace Movements
 
 // The list set of a movement kind: its descriptors' select list and joins, the criteria record
-// applied through its criteria descriptor, restricted to the equipment the operator may see, in
-// id order.
+// applied through its criteria descriptor, in id order; the source restricts it to the equipment
+// the operator may see.
 class TMovementSet : public TQuerySet
 {
     Q_OBJECT

@@ -98,5 +98,5 @@ TMoveSet::TMoveSet(QObject *parent) : TMovementSet(Moves::Workflow(), Moves::Cri
 
 QList<int> TMoveSet::UnauditedAssets()
 {
-    return Movements::UnauditedAssets(S("moves"));
+    return Movements::UnauditedAssets(Moves::Workflow());
 }

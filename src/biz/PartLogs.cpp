@@ -1,6 +1,7 @@
 #include "PartLogs.h"
 
 #include "Database.h"
+#include "RowSource.h"
 #include "dzLib.h"
 
 #include <cmath>
@@ -170,18 +171,18 @@ TPartfixsSet::TPartfixsSet(QObject *parent)
 
 int TPartfixsSet::Query(const TPartfixsWhere &where)
 {
-    TWhereBuilder builder;
-    PartLogs::FixCriteria().Apply(where, builder);
-    return OpenSql(S("select %1 from %2%3 order by pf.Id")
-                       .arg(m_desc.SelectList(), From(), builder.Where()),
+    const TRowSource source(From());
+    const TWhereBuilder builder = source.Where(PartLogs::FixCriteria(), where);
+    return OpenSql(source.Select(m_desc.SelectList(), builder, S("order by pf.Id")),
                    builder.Params());
 }
 
 int TPartfixsSet::QueryFittedSince(const QDateTime &from)
 {
-    return OpenSql(S("select %1 from %2 where pf.Fixtime>=:From order by pf.Id")
-                       .arg(m_desc.SelectList(), From()),
-                   {DBParam(S("From"), from)});
+    const TRowSource source(From());
+    TWhereBuilder where = source.Where();
+    where.Add(S("pf.Fixtime>=:From"), {DBParam(S("From"), from)});
+    return OpenSql(source.Select(m_desc.SelectList(), where, S("order by pf.Id")), where.Params());
 }
 
 TPartrepairsWhere::TPartrepairsWhere(QObject *parent) : TCustomWhere(parent)
@@ -195,10 +196,9 @@ TPartrepairsSet::TPartrepairsSet(QObject *parent)
 
 int TPartrepairsSet::Query(const TPartrepairsWhere &where)
 {
-    TWhereBuilder builder;
-    PartLogs::RepairCriteria().Apply(where, builder);
-    return OpenSql(S("select %1 from %2%3 order by r.Id")
-                       .arg(m_desc.SelectList(), From(), builder.Where()),
+    const TRowSource source(From());
+    const TWhereBuilder builder = source.Where(PartLogs::RepairCriteria(), where);
+    return OpenSql(source.Select(m_desc.SelectList(), builder, S("order by r.Id")),
                    builder.Params());
 }
 

@@ -1,7 +1,7 @@
 #include "Rents.h"
 
 #include "Bizlay.h"
-#include "CodeRights.h"
+#include "RowSource.h"
 #include "dzLib.h"
 
 namespace {
@@ -11,15 +11,13 @@ TFieldDesc joined(const QString &column, const QString &label, const QString &ex
     return Joined(Fld(column, label, TFieldType::String, 50), expression);
 }
 
-QList<int> assetIds(const QString &sql, const TDBParameters &params = {})
+// The rented equipment whose rentals the conditions select.
+QList<int> rentedAssets(const std::function<void(TWhereBuilder &)> &conditions)
 {
-    QList<int> ids;
-    auto q = TDatabase::Instance().CreateCommand(sql);
-    q->Bind(params);
-    q->Exec();
-    while (q->Next())
-        ids << int(q->Int(0));
-    return ids;
+    const TRowSource source(Rents::Workflow().from);
+    TWhereBuilder where = source.Where();
+    conditions(where);
+    return source.Ids(QStringLiteral("r.AssetId"), where);
 }
 } // namespace
 
@@ -124,35 +122,29 @@ TRentSet::TRentSet(QObject *parent) : TQuerySet(parent)
 
 int TRentSet::Query(const TRentWhere &where)
 {
-    TWhereBuilder builder;
-    // Rentals of equipment the operator may not see stay out, as that equipment does.
-    AddCodeRightConditions(builder, CurrentCodeRight());
-    Rents::Criteria().Apply(where, builder);
-    return OpenSql(QStringLiteral("select %1 from %2%3 order by r.Id")
-                       .arg(Rents::Table().SelectList(), Rents::Workflow().from, builder.Where()),
-                   builder.Params());
+    const TRowSource source(Rents::Workflow().from);
+    const TWhereBuilder builder = source.Where(Rents::Criteria(), where);
+    return OpenSql(
+        source.Select(Rents::Table().SelectList(), builder, QStringLiteral("order by r.Id")),
+        builder.Params());
 }
 
 int TRentSet::Count(const TRentWhere &where)
 {
-    TWhereBuilder builder;
-    AddCodeRightConditions(builder, CurrentCodeRight());
-    Rents::Criteria().Apply(where, builder);
-    return TDatabase::Instance()
-        .Scalar(QStringLiteral("select count(*) from %1%2").arg(Rents::Workflow().from, builder.Where()),
-                builder.Params())
-        .toInt();
+    const TRowSource source(Rents::Workflow().from);
+    return source.Count(source.Where(Rents::Criteria(), where));
 }
 
 QList<int> TRentSet::OverdueAssets(const QDateTime &now)
 {
-    return assetIds(QStringLiteral("select AssetId from rents where EndDate<:Day and ReturnDate is null "
-                                   "group by AssetId order by AssetId"),
-                    {DBParam(QStringLiteral("Day"), now.date().addDays(1))});
+    return rentedAssets([&](TWhereBuilder &where) {
+        where.Add(QStringLiteral("r.EndDate<:Day and r.ReturnDate is null"),
+                  {DBParam(QStringLiteral("Day"), now.date().addDays(1))});
+    });
 }
 
 QList<int> TRentSet::RentedAssets()
 {
-    return assetIds(QStringLiteral("select AssetId from rents where ReturnDate is null group by AssetId "
-                                   "order by AssetId"));
+    return rentedAssets(
+        [](TWhereBuilder &where) { where.Add(QStringLiteral("r.ReturnDate is null")); });
 }

@@ -1,6 +1,9 @@
 #include "RepairUnion.h"
 
 #include "Database.h"
+#include "RowSource.h"
+
+#include <algorithm>
 
 namespace {
 using S = QString;
@@ -140,27 +143,33 @@ TCriteriaDesc RepairUnion::Criteria(const QString &partColumn)
 QString RepairUnion::Statement(const TUnionDesc &desc, const TCriteriaDesc &criteria,
                                const TCustomWhere &where, TDBParameters *params)
 {
-    TWhereBuilder builder;
-    criteria.Apply(where, builder);
     const TField *finish = where.FieldByName(S("IsFinish"));
-    if (TCustomWhere::IsSet(finish)) {
-        const QString state = finish->AsString().trimmed();
-        if (state == S("已完成"))
-            builder.NullTest(S("r.FinishDate"), true);
-        else if (state == S("未完成"))
-            builder.NullTest(S("r.FinishDate"), false);
-    }
+    const QString finishState =
+        TCustomWhere::IsSet(finish) ? finish->AsString().trimmed() : QString();
     const TField *kind = where.FieldByName(S("SourceKind"));
     const bool oneKind = TCustomWhere::IsSet(kind);
 
+    // Each branch reads its own source, which brings the restriction on the equipment it joins;
+    // the branches' parameters are gathered by name (the criteria's are the same in each).
+    TDBParameters bound;
     QStringList branches;
     for (const TSource &source : Sources()) {
         if (oneKind && kind->AsInteger() != source.kind)
             continue;
-        branches << S("select %1 from %2%3 left join department a on a.Id=e.UseDeptId%4 where %5 is "
-                      "not null%6")
-                        .arg(branchColumns(*desc.columns, source), desc.from, source.joins,
-                             desc.joins, source.column, builder.AndConditions());
+        const QString from = desc.from + source.joins +
+                             S(" left join department a on a.Id=e.UseDeptId") + desc.joins;
+        TWhereBuilder builder = TRowSource(from).Where(criteria, where);
+        if (finishState == S("已完成"))
+            builder.NullTest(S("r.FinishDate"), true);
+        else if (finishState == S("未完成"))
+            builder.NullTest(S("r.FinishDate"), false);
+        branches << S("select %1 from %2 where %3 is not null%4")
+                        .arg(branchColumns(*desc.columns, source), from, source.column,
+                             builder.AndConditions());
+        for (const TDBParameter &p : builder.Params())
+            if (std::none_of(bound.cbegin(), bound.cend(),
+                             [&](const TDBParameter &b) { return b.Name == p.Name; }))
+                bound << p;
     }
     // A source number outside 0 to 5 selects nothing, with the same columns.
     if (branches.isEmpty())
@@ -168,7 +177,7 @@ QString RepairUnion::Statement(const TUnionDesc &desc, const TCriteriaDesc &crit
                         .arg(branchColumns(*desc.columns, Sources().constLast()), desc.from,
                              Sources().constLast().joins, desc.joins);
     if (params)
-        *params = builder.Params();
+        *params = bound;
     return branches.join(S(" union all ")) + S(" order by ") + desc.orderBy;
 }
 

@@ -1,5 +1,6 @@
 #include "Runs.h"
 
+#include "RowSource.h"
 #include "dzLib.h"
 
 #include <cmath>
@@ -67,6 +68,12 @@ const TTableDesc &Runs::RunningTable()
     return desc;
 }
 
+const QString &Runs::From()
+{
+    static const QString from = QStringLiteral("runs r left join equipments e on r.AssetId=e.Id");
+    return from;
+}
+
 double Runs::RunHours(const QDateTime &on, const QDateTime &off)
 {
     const qint64 seconds = on.secsTo(off);
@@ -84,9 +91,12 @@ TRunSet::TRunSet(QObject *parent) : TQuerySet(parent)
 int TRunSet::Open(int assetId)
 {
     m_assetId = assetId;
-    const int rows = OpenSql(QStringLiteral("select %1 from runs r where r.AssetId=:AssetId order by r.Id")
-                                 .arg(Runs::Table().SelectList()),
-                             {DBParam(QStringLiteral("AssetId"), assetId)});
+    const TRowSource source(Runs::From());
+    TWhereBuilder where = source.Where();
+    where.Add(QStringLiteral("r.AssetId=:AssetId"), {DBParam(QStringLiteral("AssetId"), assetId)});
+    const int rows =
+        OpenSql(source.Select(Runs::Table().SelectList(), where, QStringLiteral("order by r.Id")),
+                where.Params());
     DataSet()->Last();
     return rows;
 }
@@ -226,32 +236,36 @@ TRunResult TRunSet::PowerOff(TRunOffData &data, TDatabase &db)
 
 int TRunSet::StepAsset(int assetId, int direction, TDatabase &db)
 {
-    // A run is its equipment's newest when no later run of the equipment exists.
-    const QString newest = QStringLiteral(
-        "select r.AssetId from runs r where not exists (select 1 from runs x where "
-        "x.AssetId=r.AssetId and x.Id>r.Id)");
-    const QVariant mine = assetId > 0 ? db.Scalar(QStringLiteral("select max(Id) from runs where AssetId=:AssetId"),
-                                                  {DBParam(QStringLiteral("AssetId"), assetId)})
-                                      : QVariant();
+    const TRowSource source(Runs::From(), db);
+    QVariant mine;
+    if (assetId > 0) {
+        TWhereBuilder own = source.Where();
+        own.Add(QStringLiteral("r.AssetId=:AssetId"),
+                {DBParam(QStringLiteral("AssetId"), assetId)});
+        mine = source.Scalar(QStringLiteral("max(r.Id)"), own);
+    }
     if (mine.isNull() && (direction == 1 || direction == 2))
         direction = direction == 1 ? 3 : 0;
-    QVariant found;
+    TWhereBuilder where = source.Where();
+    QString tail = QStringLiteral("order by r.Id desc limit 1");
     switch (direction) {
     case 0:
-        found = db.Scalar(QStringLiteral("select AssetId from runs group by AssetId order by max(Id) limit 1"));
+        tail = QStringLiteral("group by r.AssetId order by max(r.Id) limit 1");
         break;
     case 1:
-        found = db.Scalar(newest + QStringLiteral(" and r.Id<:Id order by r.Id desc limit 1"),
-                          {DBParam(QStringLiteral("Id"), mine)});
-        break;
     case 2:
-        found = db.Scalar(newest + QStringLiteral(" and r.Id>:Id order by r.Id limit 1"),
-                          {DBParam(QStringLiteral("Id"), mine)});
+        // A run is its equipment's newest when no later run of the equipment exists.
+        where.Add(QStringLiteral(
+            "not exists (select 1 from runs x where x.AssetId=r.AssetId and x.Id>r.Id)"));
+        where.Add(direction == 1 ? QStringLiteral("r.Id<:Id") : QStringLiteral("r.Id>:Id"),
+                  {DBParam(QStringLiteral("Id"), mine)});
+        if (direction == 2)
+            tail = QStringLiteral("order by r.Id limit 1");
         break;
     default:
-        found = db.Scalar(QStringLiteral("select AssetId from runs order by Id desc limit 1"));
         break;
     }
+    const QVariant found = source.Scalar(QStringLiteral("r.AssetId"), where, tail);
     if (found.isNull())
         return direction == 1 || direction == 2 ? assetId : 0;
     return found.toInt();
@@ -267,23 +281,19 @@ TRunonSet::TRunonSet(QObject *parent) : TQuerySet(parent)
 
 int TRunonSet::Query(const QString &assetCode, const QDate &from, const QDate &to)
 {
-    TWhereBuilder where;
+    const TRowSource source(Runs::From());
+    TWhereBuilder where = source.Where();
     where.Add(QStringLiteral("r.Oning is not null"));
     where.Contains(QStringLiteral("e.Code"), assetCode.trimmed());
     where.DateFrom(QStringLiteral("r.OnTime"), from);
     where.DateTo(QStringLiteral("r.OnTime"), to);
-    return OpenSql(QStringLiteral("select %1 from runs r left join equipments e on r.AssetId=e.Id%2 order by r.Id")
-                       .arg(Runs::RunningTable().SelectList(), where.Where()),
-                   where.Params());
+    return OpenSql(
+        source.Select(Runs::RunningTable().SelectList(), where, QStringLiteral("order by r.Id")),
+        where.Params());
 }
 
 QList<int> TRunonSet::RunningAssets()
 {
-    QList<int> ids;
-    auto q = TDatabase::Instance().CreateCommand(
-        QStringLiteral("select Oning from runs where Oning is not null order by Oning"));
-    q->Exec();
-    while (q->Next())
-        ids << int(q->Int(0));
-    return ids;
+    const TRowSource source(Runs::From());
+    return source.Ids(QStringLiteral("r.Oning"), source.Where());
 }

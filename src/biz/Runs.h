@@ -19,6 +19,8 @@ constexpr int ReportGroup = 138;
 const TTableDesc &Table();
 // The open runs with their equipment's code, name and model ("设备运行中").
 const TTableDesc &RunningTable();
+// What the runs are read from: with their equipment, whose restriction they share.
+const QString &From();
 
 // The running hours between two times: whole seconds in hours, to two decimals.
 double RunHours(const QDateTime &on, const QDateTime &off);

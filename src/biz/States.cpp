@@ -79,5 +79,5 @@ TStateSet::TStateSet(QObject *parent) : TMovementSet(States::Workflow(), States:
 
 QList<int> TStateSet::UnauditedAssets()
 {
-    return Movements::UnauditedAssets(S("states"));
+    return Movements::UnauditedAssets(States::Workflow());
 }

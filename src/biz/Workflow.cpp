@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Globals.h"
 #include "Prompts.h"
+#include "RowSource.h"
 #include "dzLib.h"
 #include "dzProj.h"
 
@@ -363,13 +364,19 @@ bool TWorkflow::Toggle(TWorkflowStep step, TRecord &record) const
 int TWorkflow::Navigate(int id, int direction) const
 {
     const TTableDesc &t = *m_desc.table;
-    QString sql;
-    switch (direction) {
-    case 0: sql = QStringLiteral("select min(%1) from %2"); break;
-    case 1: sql = QStringLiteral("select max(%1) from %2 where %1<:Id"); break;
-    case 2: sql = QStringLiteral("select min(%1) from %2 where %1>:Id"); break;
-    default: sql = QStringLiteral("select max(%1) from %2"); break;
-    }
-    const QVariant v = m_db.Scalar(sql.arg(t.IdColumn(), t.Table()), {DBParam(QStringLiteral("Id"), id)});
+    // Through what the records are read from: records of equipment the operator may not see are
+    // stepped over as the lists leave them out.
+    const bool joined = !m_desc.from.isEmpty();
+    const QString key =
+        joined ? (t.Alias().isEmpty() ? t.Table() : t.Alias()) + QLatin1Char('.') + t.IdColumn()
+               : t.IdColumn();
+    const TRowSource source(joined ? m_desc.from : t.Table(), m_db);
+    TWhereBuilder where = source.Where();
+    if (direction == 1 || direction == 2)
+        where.Add(key + (direction == 1 ? QStringLiteral("<:Id") : QStringLiteral(">:Id")),
+                  {DBParam(QStringLiteral("Id"), id)});
+    const bool smallest = direction == 0 || direction == 2;
+    const QVariant v = source.Scalar(
+        (smallest ? QStringLiteral("min(%1)") : QStringLiteral("max(%1)")).arg(key), where);
     return v.isNull() ? 0 : v.toInt();
 }

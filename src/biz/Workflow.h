@@ -122,7 +122,8 @@ public:
     void CanPrint() const { TBizOperator::Require(m_desc.printRight); }
 
     // Ids of the table in order for first (0) / prior (1) / next (2) / last (3), from id; 0 when
-    // there is none.
+    // there is none. Records read from a source that joins the equipment keep to the operator's
+    // restriction, as the lists do.
     int Navigate(int id, int direction) const;
 
     // Messages the steps show (the ones the modules share).

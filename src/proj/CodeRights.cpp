@@ -3,6 +3,7 @@
 #include "dzProj.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 bool flag(const TRawQuery &q, int column)
@@ -157,24 +158,64 @@ void AddCodeRightConditions(TWhereBuilder &where, const TCodeRightData &right,
                             const QString &assetAlias)
 {
     const QString escape = TDatabase::LikeEscapeClause();
+    // The parameters carry the alias: a source may join the register twice.
     if (!right.Prefix.isEmpty()) {
-        where.Add(
-            QStringLiteral("(%1.Code is null or %1.Code like :crPrefix %2)")
-                .arg(assetAlias, escape),
-            {DBParam(QStringLiteral("crPrefix"), TDatabase::StartsWithPattern(right.Prefix))});
+        const QString name = QStringLiteral("cr%1Prefix").arg(assetAlias);
+        where.Add(QStringLiteral("(%1.Code is null or %1.Code like :%2 %3)")
+                      .arg(assetAlias, name, escape),
+                  {DBParam(name, TDatabase::StartsWithPattern(right.Prefix))});
     }
     if (right.Depts.isEmpty())
         return;
     QStringList codes;
     TDBParameters params;
     for (const TDeptData &dept : right.Depts) {
-        const QString name = QStringLiteral("crDept%1").arg(params.size());
+        const QString name = QStringLiteral("cr%1Dept%2").arg(assetAlias).arg(params.size());
         codes << QStringLiteral("Code like :%1 %2").arg(name, escape);
         params << DBParam(name, TDatabase::StartsWithPattern(dept.Code));
     }
     where.Add(QStringLiteral("%1.UseDeptId in (select Id from department where %2)")
                   .arg(assetAlias, codes.join(QStringLiteral(" or "))),
               params);
+}
+
+QStringList EquipmentAliases(const QString &from)
+{
+    // The table's name as a whole word, not a column of it ("equipments.Id"), then its alias
+    // unless the next word goes on with the statement.
+    static const QRegularExpression table(
+        QStringLiteral("\\bequipments\\b(?!\\s*\\.)(?:\\s+(?:as\\s+)?([A-Za-z_][A-Za-z0-9_]*))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QStringList keywords = {
+        QStringLiteral("on"),    QStringLiteral("where"), QStringLiteral("left"),
+        QStringLiteral("right"), QStringLiteral("inner"), QStringLiteral("full"),
+        QStringLiteral("cross"), QStringLiteral("join"),  QStringLiteral("natural"),
+        QStringLiteral("order"), QStringLiteral("group"), QStringLiteral("limit"),
+        QStringLiteral("union"), QStringLiteral("using")};
+    QStringList aliases;
+    for (auto it = table.globalMatch(from); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString word = m.captured(1);
+        const bool alias = !word.isEmpty() && !keywords.contains(word.toLower());
+        aliases << (alias ? word : QStringLiteral("equipments"));
+    }
+    return aliases;
+}
+
+void AddSourceRestriction(TWhereBuilder &where, const QString &from, const TCodeRightData &right)
+{
+    const bool restricted = !right.Prefix.isEmpty() || !right.Depts.isEmpty();
+    for (const QString &alias : EquipmentAliases(from)) {
+        // A row joined to no equipment would pass the prefix (as equipment without a code does).
+        if (restricted)
+            where.Add(QStringLiteral("%1.Id is not null").arg(alias));
+        AddCodeRightConditions(where, right, alias);
+    }
+}
+
+void AddSourceRestriction(TWhereBuilder &where, const QString &from)
+{
+    AddSourceRestriction(where, from, CurrentCodeRight());
 }
 
 bool CodeRightAllows(const TCodeRightData &right, const QString &code)

@@ -62,6 +62,17 @@ class TWhereBuilder;
 // wildcards in the prefix or a department code are plain text.
 void AddCodeRightConditions(TWhereBuilder &where, const TCodeRightData &right,
                             const QString &assetAlias = QStringLiteral("e"));
+// The names under which a statement's source reads the equipment register, in order:
+// "accidents a left join equipments e on a.AssetId=e.Id" gives "e", a source that names the
+// table without an alias gives "equipments". Other tables whose names begin alike
+// (equipmentsx) are not the register.
+QStringList EquipmentAliases(const QString &from);
+// The restriction's conditions on every equipment the source joins. This is how a list of
+// equipment rows is restricted: by what it reads from, so no list needs to remember it. A row
+// that the source joins to no equipment passes only while the restriction sets no condition.
+// The current operator's restriction unless another is given (a set's copy).
+void AddSourceRestriction(TWhereBuilder &where, const QString &from, const TCodeRightData &right);
+void AddSourceRestriction(TWhereBuilder &where, const QString &from);
 // Whether an equipment code keeps to the restriction's prefix (refused on save with
 // CodeRefusedMessage()).
 bool CodeRightAllows(const TCodeRightData &right, const QString &code);
