@@ -2,10 +2,13 @@
 
 #include "dzDBGrids.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
+
+#include <memory>
 
 namespace {
 QIcon swatch(const QColor &color, int size)

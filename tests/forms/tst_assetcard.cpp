@@ -207,7 +207,10 @@ void TestAssetCard::newCardStartsInItsCodeShowsPicksAtOnceAndIsStamped()
         dialog.show();
         QTreeWidgetItem *workshop = dialog.TreeView1->topLevelItem(0);
         const QRect at = dialog.TreeView1->visualItemRect(workshop);
+        // As the mouse does it: a click, then the second press comes as the double-click.
+        QTest::mouseClick(dialog.TreeView1->viewport(), Qt::LeftButton, {}, at.center());
         QTest::mouseDClick(dialog.TreeView1->viewport(), Qt::LeftButton, {}, at.center());
+        QTest::mouseRelease(dialog.TreeView1->viewport(), Qt::LeftButton, {}, at.center());
         return dialog.result();
     });
     card.PickDepartment();

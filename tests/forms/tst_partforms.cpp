@@ -219,9 +219,10 @@ void TestPartForms::cardToolbarFindAndCategoryShownAtOnce()
     // A double-click on a category (one with sub-categories too) picks it; 分类 shows it at once.
     prompts->onDialog<TTreeFrm>([](TTreeFrm &dialog) {
         dialog.show();
-        QTreeWidgetItem *bearings = dialog.TreeView1->topLevelItem(0);
-        QTest::mouseDClick(dialog.TreeView1->viewport(), Qt::LeftButton, {},
-                           dialog.TreeView1->visualItemRect(bearings).center());
+        const QPoint at = dialog.TreeView1->visualItemRect(dialog.TreeView1->topLevelItem(0)).center();
+        QTest::mouseClick(dialog.TreeView1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(dialog.TreeView1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(dialog.TreeView1->viewport(), Qt::LeftButton, {}, at);
         return dialog.result();
     });
     card.PickCategory();
