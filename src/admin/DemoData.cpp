@@ -649,20 +649,11 @@ void TGenerator::referenceData()
         done(w);
     }
     {
+        // The auto numbering builds an equipment code from one item of every segment: the
+        // register's codes are "SB" and a six-digit number counting on from the generated ones.
         TBulkInsert w(m_db, QStringLiteral("codes"), columns("Id,Kind,Label,Code,MaxId,Digit"));
-        const char *rules[][3] = {{"设备编号", "前缀", "SB"},
-                                  {"设备编号", "流水号", ""},
-                                  {"备件编号", "前缀", "BJ"},
-                                  {"备件编号", "流水号", ""}};
-        int id = 0;
-        for (const auto &r : rules) {
-            ++id;
-            const bool serial = *r[2] == '\0';
-            w << id << r[0] << r[1] << r[2]
-              << (serial ? qint64(id < 3 ? m_size.equipment : m_size.parts) : qint64(0))
-              << (serial ? 6 : 0);
-            w.endRow();
-        }
+        w << 1 << "设备编号" << "设备" << "SB" << qint64(m_size.equipment) << 6;
+        w.endRow();
         done(w);
     }
     end();

@@ -56,8 +56,8 @@ void RegisterBills(TMain &main)
         hint.page = Commands::TDesktopPage::Parts;
         hint.operation = unaudited;
         hint.text = QString::fromUtf16(k.notice);
+        // Shown at 0 as well: the store keeper sees that nothing waits.
         hint.counts = [kind] { return QList<int>{PartBills::UnauditedCount(kind)}; };
-        hint.onlyWhenAny = true;
         DesktopHints::Register(hint);
     }
 

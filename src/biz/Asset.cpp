@@ -26,6 +26,12 @@ bool TAsset::Save(TAssetData &data)
         ShowText(TPromptKind::Information, CodeRefusedMessage());
         return false;
     }
+    // A new equipment is stamped with who added it and the server's clock, whatever the caller
+    // brought along.
+    if (data.Id <= 0) {
+        data.Addman = TBizOperator::LoginName();
+        data.AddTime = TBizOperator::ServerTime();
+    }
     TAssetSet().Save(data);
     return true;
 }

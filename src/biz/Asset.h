@@ -26,7 +26,8 @@ public:
     static bool Read(int id, TAssetData &data);
     // Requires 119 for a stored equipment, 118 for a new one; a catalog or department id of 0 or
     // less is stored as none; a code outside the operator's prefix is refused with
-    // "\r\n编码不符合要求.\t". True when saved (the id of a new one written back).
+    // "\r\n编码不符合要求.\t". A new equipment is stamped with the operator and the server time
+    // (Addman, AddTime). True when saved (the id of a new one written back).
     static bool Save(TAssetData &data);
     // Requires 120 and asks "\r\n确定要删除记录吗?\t"; then the delete cascade.
     static bool Delete(int id);

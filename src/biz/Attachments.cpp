@@ -105,7 +105,7 @@ const TTableDesc &Attachments::Events()
         TFieldDesc date = wide(Fld(S("EvnDate"), S("日期"), TFieldType::DateTime), 90);
         date.format = S("yyyy-MM-dd");
         return TTableDesc(S("eqievents"), S("v"),
-                          {wide(Fld(S("Id"), S("Id"), TFieldType::Integer), 40),
+                          {HiddenFld(S("Id")),
                            HiddenFld(S("EqiId")), date,
                            wide(Fld(S("Details"), S("事件内容"), TFieldType::Memo), 420)});
     }();

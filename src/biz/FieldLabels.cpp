@@ -94,7 +94,18 @@ void FieldLabels::Load()
         for (const TLabelDef &l : g.Labels)
             texts.insert(l.Number, l.Value);
     loaded() = texts;
-    TTableDesc::SetLabelSource([](int key) { return Text(key); });
+    TTableDesc::SetLabelSource([](int key) { return Text(key); }, &Unnamed);
+}
+
+bool FieldLabels::Unnamed(int number)
+{
+    for (const TLabelGroup &g : Groups())
+        for (const TLabelDef &l : g.Labels)
+            if (l.Number == number)
+                return (l.Caption.startsWith(QStringLiteral("字符型"))
+                        || l.Caption.startsWith(QStringLiteral("数字型")))
+                       && Text(number) == l.Caption;
+    return false;
 }
 
 QString FieldLabels::Text(int number)

@@ -34,4 +34,7 @@ void Load();
 // The label text of an option number: the loaded text, else its default; empty for a number
 // that is no label.
 QString Text(int number);
+// Whether the label still reads its user field's generic name ("字符型7", "数字型1"): a field
+// nobody named, which grids leave out.
+bool Unnamed(int number);
 } // namespace FieldLabels

@@ -2,7 +2,9 @@
 
 #include "Bizlay.h"
 #include "Database.h"
+#include "Globals.h"
 #include "HeaderLines.h"
+#include "Prompts.h"
 #include "Stock.h"
 
 #include <QStringList>
@@ -381,6 +383,45 @@ QList<int> PartBills::PartsOf(TDatabase &db, TKind kind, int billId)
     while (q->Next())
         parts << int(q->Int(0));
     return parts;
+}
+
+QList<PartBills::TShortage> PartBills::Shortages(TDatabase &db, int outBillId)
+{
+    // What the audit takes out of each part (a return to the store, direction -1, takes nothing)
+    // against its stock now; a part without a stock row has none.
+    auto q = db.CreateCommand(S("select p.Code, p.Name, coalesce(t.StockQty, 0) as Stock, "
+                                "sum(d.Qty * m.Inout) as Taken "
+                                "from partoutdl d join partout m on m.Id=d.OutId "
+                                "join parts p on p.Id=d.PartId "
+                                "left join partstock t on t.PartId=d.PartId "
+                                "where d.OutId=:Id "
+                                "group by d.PartId, p.Code, p.Name, t.StockQty "
+                                "order by min(d.dlId)"));
+    q->Bind(S("Id"), outBillId);
+    q->Exec();
+    QList<TShortage> shortages;
+    while (q->Next()) {
+        const TShortage s{QStringList{q->Value(0).toString(), q->Value(1).toString()}
+                              .join(QLatin1Char(' '))
+                              .trimmed(),
+                          q->Float(2), q->Float(3)};
+        if (s.taken > 0 && s.taken > s.stock + 1e-9)
+            shortages << s;
+    }
+    return shortages;
+}
+
+bool PartBills::ConfirmShortages(TDatabase &db, int outBillId)
+{
+    const auto number = [](double v) { return QString::number(v, 'g', 15); };
+    for (const TShortage &s : Shortages(db, outBillId))
+        if (Prompts().Message(TPromptKind::Question, Globals::AppTitle(),
+                              S("库存不足: 备件 %1 库存 %2, 出库 %3, 是否继续?")
+                                  .arg(s.part, number(s.stock), number(s.taken)),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            return false;
+    return true;
 }
 
 int PartBills::UnauditedCount(TKind kind)

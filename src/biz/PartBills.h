@@ -91,6 +91,18 @@ QList<int> PartsOf(TDatabase &db, TKind kind, int billId);
 // Bills of the kind waiting for their audit.
 int UnauditedCount(TKind kind);
 
+// A part an outbound bill takes more of than the store holds.
+struct TShortage
+{
+    QString part; // its code and name
+    double stock = 0;
+    double taken = 0;
+};
+// The parts of the outbound bill whose stock its audit would take below zero, in line order.
+QList<TShortage> Shortages(TDatabase &db, int outBillId);
+// Asks "库存不足: 备件 X 库存 7, 出库 20, 是否继续?" for each of them; false at the first no.
+bool ConfirmShortages(TDatabase &db, int outBillId);
+
 } // namespace PartBills
 
 // The business commands of one kind: rights, the maker and auditor rules, the audit's

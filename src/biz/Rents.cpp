@@ -4,6 +4,8 @@
 #include "RowSource.h"
 #include "dzLib.h"
 
+#include <cmath>
+
 namespace {
 // A column of the rented equipment, read but never written.
 TFieldDesc joined(const QString &column, const QString &label, const QString &expression)
@@ -76,6 +78,21 @@ const TWorkflowDesc &Rents::Workflow()
         return d;
     }();
     return desc;
+}
+
+Rents::TPeriod Rents::Period(const TRecord &rental)
+{
+    TPeriod period;
+    period.returned = !rental.IsNull(QStringLiteral("ReturnDate"));
+    const QDate begin = rental.AsDate(QStringLiteral("BeginDate"));
+    const QDate end = rental.AsDate(period.returned ? QStringLiteral("ReturnDate") : QStringLiteral("EndDate"));
+    if (!begin.isValid() || !end.isValid() || end < begin)
+        return period;
+    // The contract's days: from the begin date to the day it ends, not both counted (the 1st to
+    // the 11th is 10 days of rent).
+    period.days = int(begin.daysTo(end));
+    period.amount = std::round(period.days * rental.AsFloat(QStringLiteral("DayPrice")) * 100.0) / 100.0;
+    return period;
 }
 
 // ---------------------------------------------------------------------------------------------

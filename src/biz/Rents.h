@@ -18,6 +18,18 @@ constexpr int OpenLayout = 173;
 const TTableDesc &Table();
 const TCriteriaDesc &Criteria();
 const TWorkflowDesc &Workflow();
+
+// What a rental is charged for, counted as its contract counts (a total of the day price times
+// the days from the begin date to the due date): the days from BeginDate to ReturnDate, or to
+// EndDate while the equipment is out, and those days at DayPrice.
+struct TPeriod
+{
+    int days = -1;         // -1: a date is missing or the period ends before it begins
+    double amount = 0;
+    bool returned = false; // counted to the return date, else to the due date
+    bool Valid() const { return days >= 0; }
+};
+TPeriod Period(const TRecord &rental);
 } // namespace Rents
 
 class TRentWhere : public TCustomWhere

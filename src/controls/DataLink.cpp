@@ -160,6 +160,12 @@ void TFieldLink::connectDataSet()
     });
     connect(ds, &TDataSet::RowChanged, this, pull);
     connect(ds, &TDataSet::RowRemoved, this, pull);
+    // A value written by code (a picker's choice, a generated number) shows at once; the control
+    // that is writing it keeps what the user typed.
+    connect(ds, &TDataSet::FieldChanged, this, [this](TField *field) {
+        if (field == m_field && !m_pushing)
+            Pull();
+    });
     connect(ds, &TDataSet::FieldsChanged, this, [this] {
         // The field list may have been rebuilt: find the field again by its name.
         m_field = m_dataSet ? m_dataSet->FindField(m_fieldName) : nullptr;

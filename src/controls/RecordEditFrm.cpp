@@ -154,6 +154,8 @@ void TRecordEditFrm::LoadNew(const TRecord &record)
     m_buffer->Load(record);
     LoadDetails(0);
     SetMode(Editing);
+    if (m_firstInput)
+        m_firstInput->setFocus();
 }
 
 void TRecordEditFrm::DetailsChanged()

@@ -51,6 +51,8 @@ public:
     // A step past the first or last record empties the editor instead of staying on it, and an
     // editor without a record does not step.
     void SetEmptyPastEnds(bool on);
+    // The control a new record starts in (the card's code).
+    void SetFirstInput(QWidget *input) { m_firstInput = input; }
 
     // The commands (toolbar buttons).
     void NewClick();
@@ -134,4 +136,5 @@ private:
     std::function<int()> m_chooser;
     QList<std::pair<QAction *, TCommand>> m_extraCommands;
     QString m_listIdField;
+    QPointer<QWidget> m_firstInput;
 };

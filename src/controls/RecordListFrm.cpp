@@ -8,6 +8,7 @@
 #include "RecordEditFrm.h"
 #include "dzComboBox.h"
 #include "dzDBGrids.h"
+#include "dzPopupMenu.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -93,7 +94,7 @@ TRecordListFrm::TRecordListFrm(const TWorkflowDesc &desc, const TCriteriaDesc &c
     btnReset1->setObjectName(QStringLiteral("btnReset1"));
     connect(btnFind1, &QPushButton::clicked, this, [this] { Find(); });
     connect(btnReset1, &QPushButton::clicked, this, [this] { Reset(); });
-    auto *buttons = new QVBoxLayout;
+    auto *buttons = m_criteriaButtons = new QVBoxLayout;
     buttons->addWidget(btnFind1);
     buttons->addWidget(btnReset1);
     buttons->addStretch();
@@ -130,6 +131,14 @@ TRecordListFrm::TRecordListFrm(const TWorkflowDesc &desc, const TCriteriaDesc &c
 }
 
 TRecordListFrm::~TRecordListFrm() = default;
+
+QPushButton *TRecordListFrm::AddGridMenuButton()
+{
+    QPushButton *button = MenuButton([this]() -> QMenu * { return m_grid->PopupMenuDz(); });
+    button->setParent(m_criteriaPanel);
+    m_criteriaButtons->insertWidget(m_criteriaButtons->indexOf(btnReset1) + 1, button);
+    return button;
+}
 
 void TRecordListFrm::SetNavigator(QWidget *navigator)
 {

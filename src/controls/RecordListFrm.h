@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QSplitter;
 class QToolBar;
+class QVBoxLayout;
 class TdzGridcx;
 class TQuerySet;
 class TRecordEditFrm;
@@ -104,6 +105,8 @@ protected:
     QAction *AddCommand(const QString &text, const char *objectName, std::function<void()> run);
     // The window's menu "视图(&V)" that shows or hides the toolbar and the criteria panel.
     void AddViewMenu();
+    // "功能 ▼" under "查找" and "重置": pops the grid's tool menu up.
+    QPushButton *AddGridMenuButton();
     // A module's navigator (a category tree) left of the grid.
     void SetNavigator(QWidget *navigator);
     void showEvent(QShowEvent *event) override;
@@ -119,6 +122,7 @@ private:
     QSplitter *m_body;
     QToolBar *m_toolBar;
     QGridLayout *m_criteriaGrid;
+    QVBoxLayout *m_criteriaButtons; // 查找, 重置 (and 功能 ▼)
     QWidget *m_shortcutRow;
     QWidget *m_criteriaPanel;
     QHash<QString, QLineEdit *> m_pickedBoxes;             // the boxes that only show a picked criterion

@@ -4,6 +4,7 @@
 #include "DataSetStore.h"
 #include "FltrDlgFrm.h"
 #include "GridLayout.h"
+#include "NamedColors.h"
 #include "NumberFormat.h"
 #include "Prompts.h"
 #include "Rights.h"
@@ -1662,30 +1663,8 @@ QColor ColorFromValue(const QVariant &value)
         n = text.mid(1).toLongLong(&ok, 16);
         return ok ? fromBgr(n) : QColor();
     }
-    static const QHash<QString, QColor> named{
-        {QStringLiteral("clblack"), QColor(0, 0, 0)},
-        {QStringLiteral("clmaroon"), QColor(128, 0, 0)},
-        {QStringLiteral("clgreen"), QColor(0, 128, 0)},
-        {QStringLiteral("clolive"), QColor(128, 128, 0)},
-        {QStringLiteral("clnavy"), QColor(0, 0, 128)},
-        {QStringLiteral("clpurple"), QColor(128, 0, 128)},
-        {QStringLiteral("clteal"), QColor(0, 128, 128)},
-        {QStringLiteral("clgray"), QColor(128, 128, 128)},
-        {QStringLiteral("clsilver"), QColor(192, 192, 192)},
-        {QStringLiteral("clred"), QColor(255, 0, 0)},
-        {QStringLiteral("cllime"), QColor(0, 255, 0)},
-        {QStringLiteral("clyellow"), QColor(255, 255, 0)},
-        {QStringLiteral("clblue"), QColor(0, 0, 255)},
-        {QStringLiteral("clfuchsia"), QColor(255, 0, 255)},
-        {QStringLiteral("claqua"), QColor(0, 255, 255)},
-        {QStringLiteral("clwhite"), QColor(255, 255, 255)},
-        {QStringLiteral("clmoneygreen"), QColor(192, 220, 192)},
-        {QStringLiteral("clskyblue"), QColor(166, 202, 240)},
-        {QStringLiteral("clcream"), QColor(255, 251, 240)},
-        {QStringLiteral("clmedgray"), QColor(160, 160, 164)},
-    };
-    if (auto it = named.constFind(text.toLower()); it != named.constEnd())
-        return *it;
+    if (const TNamedColor *named = FindNamedColor(text))
+        return named->color;
     const QColor c = QColor::fromString(text);
     return c.isValid() ? c : QColor();
 }

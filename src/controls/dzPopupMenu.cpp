@@ -1,5 +1,7 @@
 #include "dzPopupMenu.h"
 
+#include <QPushButton>
+
 TdzPopupMenu::TdzPopupMenu(QWidget *parent)
     : QMenu(parent)
 {
@@ -53,4 +55,15 @@ void ClearMenu(QMenu *menu)
         else if (action->parent() == menu)
             delete action;
     }
+}
+
+QPushButton *MenuButton(std::function<QMenu *()> menu, const char *objectName)
+{
+    auto *button = new QPushButton(QStringLiteral("功能 ▼"));
+    button->setObjectName(QLatin1String(objectName));
+    QObject::connect(button, &QPushButton::clicked, button, [menu = std::move(menu), button] {
+        if (QMenu *m = menu())
+            m->popup(button->mapToGlobal(button->rect().bottomLeft()));
+    });
+    return button;
 }

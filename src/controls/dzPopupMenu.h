@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <functional>
 
+class QPushButton;
+
 class TdzPopupMenu : public QMenu
 {
     Q_OBJECT
@@ -23,3 +25,6 @@ QAction *AddSeparator(QMenu *menu, int index = -1, QMenu *parentItem = nullptr);
 // Removes every top-level item, last first; items the menu owns (and its submenus) are freed,
 // shared actions only taken out.
 void ClearMenu(QMenu *menu);
+// "功能 ▼": a button that pops the menu up below itself (a grid's tool menu beside its criteria;
+// the grid may come after the button).
+QPushButton *MenuButton(std::function<QMenu *()> menu, const char *objectName = "btnMenu1");

@@ -9,6 +9,12 @@ TTableDesc::TLabelSource &labelSource()
     return source;
 }
 
+TTableDesc::TLabelUnused &labelUnused()
+{
+    static TTableDesc::TLabelUnused unused;
+    return unused;
+}
+
 QString key(const QString &column)
 {
     return column.toLower();
@@ -94,7 +100,10 @@ QString TTableDesc::SelectList() const
 void TTableDesc::DeclareFields(TSqlSet &set) const
 {
     for (const TFieldDesc &f : m_fields) {
-        TField *field = set.AddField(f.type, f.column, f.size, f.visible, Caption(f));
+        // A user field nobody gave a name to is kept out of the grid (its column chooser brings
+        // it back).
+        const bool unused = f.labelKey >= 0 && labelUnused() && labelUnused()(f.labelKey);
+        TField *field = set.AddField(f.type, f.column, f.size, f.visible && !unused, Caption(f));
         if (f.width > 0)
             field->SetDisplayWidth(f.width);
         if (!f.format.isEmpty())
@@ -113,9 +122,10 @@ QString TTableDesc::Caption(const TFieldDesc &f) const
     return f.label.isEmpty() ? f.column : f.label;
 }
 
-void TTableDesc::SetLabelSource(TLabelSource source)
+void TTableDesc::SetLabelSource(TLabelSource source, TLabelUnused unused)
 {
     labelSource() = std::move(source);
+    labelUnused() = std::move(unused);
 }
 
 // ---------------------------------------------------------------------------------------------

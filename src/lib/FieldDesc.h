@@ -74,9 +74,11 @@ public:
     void DeclareFields(TSqlSet &set) const;
     // The caption a user reads: the label, the configured label text, or the column.
     QString Caption(const TFieldDesc &f) const;
-    // Where configured label texts come from (installed by the settings layer).
+    // Where configured label texts come from (installed by the settings layer), and which of them
+    // still carry a user field's generic name ("字符型1"): such fields start hidden.
     using TLabelSource = std::function<QString(int key)>;
-    static void SetLabelSource(TLabelSource source);
+    using TLabelUnused = std::function<bool(int key)>;
+    static void SetLabelSource(TLabelSource source, TLabelUnused unused = {});
 
 private:
     QString m_table;

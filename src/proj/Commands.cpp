@@ -125,6 +125,7 @@ const QList<TDesktopAction> &DesktopActions()
 
         {"EquiCataAction1", u"设备分类", "OpenEquiCatalog"},
         {"EquiStatusAction1", u"设备状态", "OpenEquiStatus"},
+        {"EquikindEditAction1", u"设备标识", "OpenEquiKinds"},
         {"EquiNewAction1", u"设备登记", "EditAsset"},
         {"MoveAction1", u"设备调拨", "EditMove"},
         {"RentAction1", u"设备租赁", "EditRent"},
@@ -171,6 +172,7 @@ const QList<TMenuRow> &DesktopMenuRows()
     static const QList<TMenuRow> rows = {
         {"mnuEquipment1", "EquiCataAction1"},
         {"mnuEquipment1", "EquiStatusAction1"},
+        {"mnuEquipment1", "EquikindEditAction1"},
         {"mnuEquipment1", "EquiNewAction1"},
         {"mnuEquipment1", "AssetListAction1"},
         {"mnuEquipment1", nullptr, u"设备变更", "mnuChange1"},

@@ -3,6 +3,7 @@
 // the register — and the same seed gives the same plant on either engine.
 
 #include "AdminRun.h"
+#include "CoderSet.h"
 #include "Database.h"
 #include "Installer.h"
 #include "Passwords.h"
@@ -307,6 +308,23 @@ private Q_SLOTS:
                 .toString();
         QVERIFY(rights.startsWith(QLatin1Char(',')) && rights.contains(QStringLiteral(",118,")));
         QVERIFY(count(db(), QStringLiteral("select count(*) from operator")) > 5);
+    }
+
+    void theNumberingRulesMakeTheNextEquipmentCode()
+    {
+        // The auto numbering takes the first item of every segment: one segment, "SB" and six
+        // digits counting on from the generated equipment.
+        TCoderSet rules;
+        rules.Load();
+        const QList<TCoderSet::TSegment> segments = rules.Segments();
+        QCOMPARE(segments.size(), 1);
+        const qint64 equipment = count(db(), QStringLiteral("select count(*) from equipments"));
+        const QString code = rules.MakeCode({segments[0].itemIds.first()});
+        QCOMPARE(code, QStringLiteral("SB%1").arg(equipment + 1, 6, 10, QLatin1Char('0')));
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from equipments where Code='%1'").arg(code)), 0);
+        QCOMPARE(count(db(), QStringLiteral("select count(*) from equipments where Code='SB%1'")
+                                 .arg(equipment, 6, 10, QLatin1Char('0'))),
+                 1);
     }
 
     void theDatabaseNumbersNewResultsAfterTheGeneratedOnes()

@@ -2,10 +2,12 @@
 // its row, ids and display order, the system fields, the boxes' field lists, the pick lists, the
 // styles, the extension values of an equipment and the configurable labels.
 
+#include "Attachments.h"
 #include "BoxFields.h"
 #include "FieldLabels.h"
 #include "Fields.h"
 #include "Options.h"
+#include "Parts.h"
 #include "Prompts.h"
 #include "TestDb.h"
 
@@ -104,6 +106,7 @@ private Q_SLOTS:
     void extensionRowIsInsertedThenUpdated();
 
     void labelsReadDefaultsAndSavedTexts();
+    void userFieldsNobodyNamedStartHidden();
 };
 
 void TestFields::init()
@@ -567,6 +570,34 @@ void TestFields::labelsReadDefaultsAndSavedTexts()
     FieldLabels::Load();
     QCOMPARE(FieldLabels::Text(55), QStringLiteral("牌子"));
     QCOMPARE(FieldLabels::Text(56), QStringLiteral("单位"));
+    TTableDesc::SetLabelSource({});
+}
+
+void TestFields::userFieldsNobodyNamedStartHidden()
+{
+    FieldLabels::Load();
+    QList<TLabelGroup> groups = FieldLabels::Read();
+    groups[2].Labels[0].NewValue = QStringLiteral("材质"); // the accessories' 字符型1
+    FieldLabels::Save(groups);
+    QVERIFY(!FieldLabels::Unnamed(43));
+    QVERIFY(FieldLabels::Unnamed(44));  // 字符型2
+    QVERIFY(FieldLabels::Unnamed(47));  // 数字型1
+    QVERIFY(!FieldLabels::Unnamed(55)); // 品牌: never a generic name
+    QVERIFY(!FieldLabels::Unnamed(68)); // 检查工具: a spot-inspection label, not a user field
+
+    // The accessories and the parts show the named user field, not the others; the events show
+    // no id.
+    TAccessoriesSet accessories;
+    QVERIFY(accessories.FieldByName(QStringLiteral("S1"))->Visible());
+    QCOMPARE(accessories.FieldByName(QStringLiteral("S1"))->DisplayLabel(), QStringLiteral("材质"));
+    for (const char *unnamed : {"S2", "S3", "F1", "F2", "F3"})
+        QVERIFY2(!accessories.FieldByName(QLatin1String(unnamed))->Visible(), unnamed);
+    TPartSet parts;
+    QVERIFY(parts.FieldByName(QStringLiteral("Brand"))->Visible());
+    for (const char *unnamed : {"S7", "S8", "F1", "F5"})
+        QVERIFY2(!parts.FieldByName(QLatin1String(unnamed))->Visible(), unnamed);
+    TEqiEventSet events;
+    QVERIFY(!events.FieldByName(QStringLiteral("Id"))->Visible());
     TTableDesc::SetLabelSource({});
 }
 

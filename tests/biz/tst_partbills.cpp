@@ -109,6 +109,7 @@ private Q_SLOTS:
     void billTakesTheClockFromItsOwnConnection();
     void listsByDateAuditAndProgress();
     void concurrentAuditsLeaveTheStockAsRecomputed();
+    void outboundShortagesAreAskedPartByPart();
 };
 
 void TestPartBills::init()
@@ -594,3 +595,32 @@ void TestPartBills::concurrentAuditsLeaveTheStockAsRecomputed()
 
 QTEST_MAIN(TestPartBills)
 #include "tst_partbills.moc"
+
+void TestPartBills::outboundShortagesAreAskedPartByPart()
+{
+    TScriptedPromptsGuard prompts;
+    QVERIFY(toggle(PartBills::In, save(PartBills::In, {{1, 7, 8}, {3, 5, 1}})));
+    // Part 1 has 7 of 20, part 2 no stock at all, part 3 enough.
+    const int out = save(PartBills::Out, {{1, 20, 8}, {2, 1, 1}, {3, 5, 1}});
+    const QList<PartBills::TShortage> short1 = PartBills::Shortages(db(), out);
+    QCOMPARE(short1.size(), 2);
+    QCOMPARE(short1[0].part, S("P1 备件1"));
+    QCOMPARE(short1[0].stock, 7.0);
+    QCOMPARE(short1[0].taken, 20.0);
+    QCOMPARE(short1[1].part, S("P2 备件2"));
+    QCOMPARE(short1[1].stock, 0.0);
+    // A return to the store takes nothing.
+    QVERIFY(PartBills::Shortages(db(), save(PartBills::Out, {{1, 20, 8}}, -1)).isEmpty());
+
+    prompts->answer(QMessageBox::Yes);
+    prompts->answer(QMessageBox::No);
+    QVERIFY(!PartBills::ConfirmShortages(db(), out));
+    QCOMPARE(prompts->texts(), (QStringList{S("库存不足: 备件 P1 备件1 库存 7, 出库 20, 是否继续?"),
+                                            S("库存不足: 备件 P2 备件2 库存 0, 出库 1, 是否继续?")}));
+    prompts->answer(QMessageBox::Yes);
+    prompts->answer(QMessageBox::Yes);
+    QVERIFY(PartBills::ConfirmShortages(db(), out));
+    // What the store allows stays allowed: the audit takes the stock below zero.
+    QVERIFY(toggle(PartBills::Out, out));
+    QCOMPARE(stockRow(1)[0], -13.0);
+}

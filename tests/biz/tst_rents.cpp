@@ -49,6 +49,8 @@ private Q_SLOTS:
     void listShowsTheEquipmentWithTheTableCaptions();
     void savedAndDeletedUnderTheRentalRights();
     void reminderQueries();
+    void periodAgreesWithTheContract_data();
+    void periodAgreesWithTheContract();
 };
 
 void TestRents::init()
@@ -152,3 +154,38 @@ void TestRents::reminderQueries()
 
 QTEST_MAIN(TestRents)
 #include "tst_rents.moc"
+
+void TestRents::periodAgreesWithTheContract_data()
+{
+    QTest::addColumn<QDate>("returned");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<bool>("toReturn");
+    // Begin 1 March, due 9 June: the contract's 100 days at 1,357.00 make 135,700.00.
+    QTest::newRow("returned on its due date") << QDate(2024, 6, 9) << 100 << 135700.0 << true;
+    QTest::newRow("still out: to the due date") << QDate() << 100 << 135700.0 << false;
+    QTest::newRow("returned late") << QDate(2024, 6, 12) << 103 << 139771.0 << true;
+    QTest::newRow("returned the day it began") << QDate(2024, 3, 1) << 0 << 0.0 << true;
+    QTest::newRow("returned before it began") << QDate(2024, 2, 28) << -1 << 0.0 << true;
+}
+
+void TestRents::periodAgreesWithTheContract()
+{
+    QFETCH(QDate, returned);
+    QFETCH(int, days);
+    QFETCH(double, amount);
+    QFETCH(bool, toReturn);
+    TRecord rental(&Rents::Table());
+    rental.SetValue(QStringLiteral("BeginDate"), QDate(2024, 3, 1));
+    rental.SetValue(QStringLiteral("EndDate"), QDate(2024, 6, 9));
+    rental.SetValue(QStringLiteral("DayPrice"), 1357.0);
+    rental.SetValue(QStringLiteral("TotalFund"), 135700.0);
+    rental.SetValue(QStringLiteral("ReturnDate"), returned.isValid() ? QVariant(returned) : QVariant());
+    const Rents::TPeriod period = Rents::Period(rental);
+    QCOMPARE(period.days, days);
+    QCOMPARE(period.Valid(), days >= 0);
+    if (period.Valid()) {
+        QCOMPARE(period.amount, amount);
+        QCOMPARE(period.returned, toReturn);
+    }
+}

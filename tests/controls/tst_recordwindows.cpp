@@ -134,8 +134,10 @@ void TestRecordWindows::loadingIsSilentTypingEdits()
     QCOMPARE(edit(editor, "edtAssetName")->text(), QStringLiteral("钻床"));
     QVERIFY(edit(editor, "edtAssetName")->isReadOnly());
     QCOMPARE(edit(editor, "edtLessee")->maxLength(), 50);
-    QCOMPARE(edit(editor, "edtDays1")->text(), QStringLiteral("51")); // 20 days back to 30 ahead
-    QCOMPARE(edit(editor, "edtFund1")->text(), QStringLiteral("5,100.00"));
+    // Out: counted as the contract counts, 20 days back to the due date 30 days ahead.
+    QCOMPARE(edit(editor, "edtDays1")->text(), QStringLiteral("50"));
+    QCOMPARE(edit(editor, "edtFund1")->text(), QStringLiteral("5,000.00"));
+    QVERIFY(editor.lblPeriod1->text().contains(QStringLiteral("起租日期至到期日期")));
 
     type(edit(editor, "edtLessee"), QStringLiteral("分公司"));
     QCOMPARE(editor.Mode(), TRecordEditFrm::Editing);

@@ -2,6 +2,7 @@
 // what was stored, deleting to the neighbour, the required facts and what the restriction
 // conceals. Offscreen, with scripted prompts.
 
+#include "Assets.h"
 #include "CodeRights.h"
 #include "Prompts.h"
 #include "TestDb.h"
@@ -9,6 +10,8 @@
 #include "dzEdit.h"
 #include "equipment/AssetEditFrm.h"
 #include "equipment/AssetPickerFrm.h"
+#include "equipment/CoderFrm.h"
+#include "equipment/TreeFrm.h"
 #include "equipment/EquiEditFrm.h"
 #include "QuerySet.h"
 
@@ -17,6 +20,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QtTest>
 
 PD_DB_TEST
@@ -77,6 +81,7 @@ private Q_SLOTS:
     void cancellingANewRecordGoesBackToTheLastStored();
     void requiredFactsInOrderWithTheFocus();
     void newEquipmentIsSavedAndNumbered();
+    void newCardStartsInItsCodeShowsPicksAtOnceAndIsStamped();
     void deletingShowsTheNeighbour();
     void concealedFactsShowStarsAndStopANewRecord();
     void extensionStoresTheChosenStyle();
@@ -174,6 +179,57 @@ void TestAssetCard::newEquipmentIsSavedAndNumbered()
     QVERIFY_THROWS_EXCEPTION(TAbort, card.NewClick());
     QCOMPARE(prompts->lastText(), DeniedText(118));
     QCOMPARE(card.CurrentId(), 13);
+}
+
+void TestAssetCard::newCardStartsInItsCodeShowsPicksAtOnceAndIsStamped()
+{
+    db().ExecSQL(QStringLiteral("insert into codes (Id, Kind, Label, Code, MaxId, Digit) "
+                                "values (1, '设备编号', '设备', 'SB', 60, 6)"));
+    db().ExecSQL(QStringLiteral("insert into department (Id, Code, Name, SlfId, PrtId) values "
+                                "(1, '1.', '机修车间', 1, 0), (2, '1.2.', '钳工班', 2, 1)"));
+    TScriptedPromptsGuard prompts;
+    TAssetEditFrm card;
+    card.show();
+    card.NewClick();
+    QCOMPARE(card.focusWidget(), card.edtCode1);
+    QCOMPARE(card.findChild<QLineEdit *>(QStringLiteral("edtAddman1"))->text(), QStringLiteral("clerk"));
+
+    // The numbering's code shows in the box as soon as the dialog closes.
+    prompts->onDialog<TCoderFrm>([](TCoderFrm &dialog) {
+        dialog.OkBtn1->click();
+        return dialog.result();
+    });
+    card.PickCode();
+    QCOMPARE(card.edtCode1->text(), QStringLiteral("SB000061"));
+
+    // A double-click picks a department, one with sub-departments too, and it shows at once.
+    prompts->onDialog<TTreeFrm>([](TTreeFrm &dialog) {
+        dialog.show();
+        QTreeWidgetItem *workshop = dialog.TreeView1->topLevelItem(0);
+        const QRect at = dialog.TreeView1->visualItemRect(workshop);
+        // As the mouse does it: a click, then the second press comes as the double-click.
+        QTest::mouseClick(dialog.TreeView1->viewport(), Qt::LeftButton, {}, at.center());
+        QTest::mouseDClick(dialog.TreeView1->viewport(), Qt::LeftButton, {}, at.center());
+        QTest::mouseRelease(dialog.TreeView1->viewport(), Qt::LeftButton, {}, at.center());
+        return dialog.result();
+    });
+    card.PickDepartment();
+    QCOMPARE(card.edtUseDept1->text(), QStringLiteral("机修车间"));
+
+    type(card.edtEqiName1, QStringLiteral("钻床"));
+    type(card.edtPartNo1, QStringLiteral("Z3050"));
+    const QDateTime before = db().ServerNow().addSecs(-1);
+    QVERIFY(card.OkClick());
+    const TRecord stored = TRecord::Read(Assets::Table(),
+                                         QStringLiteral("select e.Addman, e.AddTime, e.UseDeptId from equipments e "
+                                                        "where e.Code='SB000061'"), {});
+    QCOMPARE(stored.AsString(QStringLiteral("Addman")), QStringLiteral("clerk"));
+    const QDateTime at = stored.AsDateTime(QStringLiteral("AddTime"));
+    QVERIFY2(at >= before && at <= db().ServerNow().addSecs(1), qPrintable(at.toString(Qt::ISODate)));
+    QCOMPARE(stored.AsInteger(QStringLiteral("UseDeptId")), 1);
+    QCOMPARE(card.findChild<QLineEdit *>(QStringLiteral("edtAddTime1"))->text().left(16),
+             at.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    QVERIFY(prompts->shown.isEmpty());
 }
 
 void TestAssetCard::deletingShowsTheNeighbour()

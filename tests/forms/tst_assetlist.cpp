@@ -130,6 +130,7 @@ private Q_SLOTS:
     void printDropDownListsTheGroupsTemplates();
     void statisticsAndImportCheckTheirRights();
     void cardFromTheListWalksItsRowsAndEmptiesPastTheLast();
+    void panelFollowsTheCardsSaveAndTreesWhatTheListShows();
     void dossierSectionsShowTheEquipmentsRows();
     void compactListOpensOnItsOpenersCriteria();
 };
@@ -375,6 +376,54 @@ void TestAssetList::cardFromTheListWalksItsRowsAndEmptiesPastTheLast()
     QCOMPARE(card->Mode(), TRecordEditFrm::Empty);
     QCOMPARE(list.Assets()->AsData().Id, 3); // the list stays on its last row
     card->close();
+}
+
+void TestAssetList::panelFollowsTheCardsSaveAndTreesWhatTheListShows()
+{
+    TScriptedPromptsGuard prompts;
+    TAssetListFrm list;
+    list.Assets()->DataSet()->Locate(QStringLiteral("Id"), 2);
+    QCOMPARE(list.StatusText(0), QStringLiteral("A-2 设备 X1 装配组"));
+    list.OpenClick();
+    TAssetEditFrm *card = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if ((card = qobject_cast<TAssetEditFrm *>(w)))
+            break;
+    QVERIFY(card);
+    card->edtEqiName1->selectAll();
+    QTest::keyClick(card->edtEqiName1, Qt::Key_Delete);
+    for (const QChar c : QStringLiteral("摇臂钻床"))
+        QTest::sendKeyEvent(QTest::Click, card->edtEqiName1, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QVERIFY(card->OkClick());
+    card->close();
+    // The row, the status bar and the dossier's facts show the saved equipment at once.
+    QCOMPARE(list.StatusText(0), QStringLiteral("A-2 摇臂钻床 X1 装配组"));
+    QCOMPARE(list.Dossier()->Asset().EqiName, QStringLiteral("摇臂钻床"));
+    QWidget *basic = list.Dossier()->SectionView(QStringLiteral("基本"));
+    QVERIFY(basic);
+    QCOMPARE(basic->findChild<QLineEdit *>(QStringLiteral("设备名称"))->text(), QStringLiteral("摇臂钻床"));
+
+    // A department chosen: the catalog tree no longer describes the list.
+    list.NavTabs1->setCurrentIndex(1);
+    list.DeptTree1->setCurrentItem(list.DeptTree1->topLevelItem(1));
+    QCOMPARE(rows(list), 2);
+    QVERIFY(!list.CataTree1->currentItem() && list.CataTree1->selectedItems().isEmpty());
+    // Found rows answer the dialog, no node: no tree keeps a highlight, and a click on the node
+    // that was highlighted chooses it again.
+    prompts->onDialog<TAssetFindFrm>([](TAssetFindFrm &dialog) -> int {
+        dialog.edtKeyword1->setText(QStringLiteral("A-"));
+        dialog.OkBtn1->click();
+        return dialog.result();
+    });
+    QVERIFY(list.FindClick());
+    QCOMPARE(rows(list), 3);
+    QVERIFY(!list.DeptTree1->currentItem() && list.DeptTree1->selectedItems().isEmpty());
+    list.DeptTree1->setCurrentItem(list.DeptTree1->topLevelItem(1));
+    QCOMPARE(rows(list), 2);
+    // A node chosen in code highlights itself.
+    list.ShowCatalog(QStringLiteral("1."));
+    QCOMPARE(list.CataTree1->currentItem()->text(0), QStringLiteral("机床"));
+    QVERIFY(!list.DeptTree1->currentItem());
 }
 
 void TestAssetList::dossierSectionsShowTheEquipmentsRows()

@@ -309,6 +309,12 @@ void TestDesktop::hintLinesShowOnlyForListsThatExist()
     QCOMPARE(hintTexts(desktop),
              (movements + QStringList{QStringLiteral("特种设备检定流水账"), QStringLiteral("设备事故台账"),
                                       QStringLiteral("设备维修台账"), QStringLiteral("备件消耗统计")}));
+    // The store's lines show at 0 too: nothing waits.
+    desktop.ShowPage(Commands::TDesktopPage::Parts);
+    QCOMPARE(hintTexts(desktop),
+             (QStringList{QStringLiteral("备件库存低于下限 0, 在途申购 0."),
+                          QStringLiteral("备件入库 0 张等待审核."), QStringLiteral("备件出库 0 张等待审核."),
+                          QStringLiteral("备件领用 0 张等待审核."), QStringLiteral("备件申购 0 张等待审核.")}));
 }
 
 void TestDesktop::enterOpensTheSelectedIconAndF5RefreshesTheHints()
@@ -399,6 +405,7 @@ void TestDesktop::moduleMenusAreMergedAndLeaveWithTheDesktopBehindModuleWindows(
             offered << a->text();
     // Only the commands whose windows exist.
     QCOMPARE(offered, (QStringList{QStringLiteral("设备分类"), QStringLiteral("设备状态"),
+                                   QStringLiteral("设备标识"),
                                    QStringLiteral("设备登记"), QStringLiteral("设备台账"),
                                    QStringLiteral("设备变更"), QStringLiteral("设备维修"),
                                    QStringLiteral("设备事故"),

@@ -7,6 +7,7 @@
 #include "CodeRights.h"
 #include "Facade.h"
 #include "KeyValue.h"
+#include "NamedColors.h"
 #include "Modules.h"
 #include "Prompts.h"
 #include "TestDb.h"
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void statesEditorDrawsRowsInTheirColour_data();
     void statesEditorDrawsRowsInTheirColour();
     void statesEditorAddsAndRefusesAStateInUse();
+    void statesReadAndChooseChineseColourNames();
     void flagsPickerChecksTheCallersFlags();
     void autoNumberingMakesTheCode();
     void ruleSettingsSaveOnOk();
@@ -302,7 +304,7 @@ void TestEquipmentForms::statesEditorAddsAndRefusesAStateInUse()
     TRefListFrm window(RefListWindows::States(), TRefListFrm::Editor);
     QCOMPARE(window.windowTitle(), QStringLiteral("设备状态"));
     QCOMPARE(window.lblNote1->text(),
-             QStringLiteral("   注: 颜色项目只支持TColor类型的cl格式, 例clRed或clYellow."));
+             QStringLiteral("   注: 颜色是设备列表中该状态设备的文字颜色, 在颜色一栏的下拉列表中选择."));
     QVERIFY(!window.OkBtn1->isEnabled());
     window.AddBtn1->click();
     QVERIFY(window.OkBtn1->isEnabled());
@@ -331,6 +333,40 @@ void TestEquipmentForms::statesEditorAddsAndRefusesAStateInUse()
     QCOMPARE(db().Scalar(QStringLiteral("select IsGood from equistatus where Id=3")).toInt(), 1);
 }
 
+void TestEquipmentForms::statesReadAndChooseChineseColourNames()
+{
+    QCOMPARE(ColorCaption(QStringLiteral("clRed")), QStringLiteral("红色"));
+    QCOMPARE(ColorCaption(QStringLiteral("CLBLACK")), QStringLiteral("黑色"));
+    QCOMPARE(ColorCaption(QStringLiteral("#ff8800")), QStringLiteral("#ff8800"));
+    db().ExecSQL(QStringLiteral("insert into equistatus (Id, Name, IsGood, ForceColor) values "
+                                "(1, '在用', 1, 'clRed'), (2, '外借', 1, '#ff8800')"));
+    TRefListFrm window(RefListWindows::States(), TRefListFrm::Editor);
+    const int column = window.Grid1->ColumnOfField(QStringLiteral("ForceColor"));
+    QAbstractItemView *view = window.Grid1->View();
+    QAbstractItemDelegate *delegate = view->itemDelegateForColumn(column);
+    QVERIFY(delegate);
+    // The cell reads the Chinese name; the drop-down offers every named colour and keeps a
+    // colour written another way; the choice is stored under the program's colour name.
+    const QModelIndex red = view->model()->index(0, column);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(view->viewport(), QStyleOptionViewItem(), red));
+    auto *combo = qobject_cast<QComboBox *>(editor.get());
+    QVERIFY(combo);
+    delegate->setEditorData(combo, red);
+    QCOMPARE(combo->currentText(), QStringLiteral("红色"));
+    QCOMPARE(combo->count(), NamedColors().size());
+    combo->setCurrentIndex(combo->findText(QStringLiteral("黄色")));
+    delegate->setModelData(combo, view->model(), red);
+    window.Set()->DataSet()->Locate(QStringLiteral("Id"), 1);
+    QCOMPARE(window.Set()->FieldByName(QStringLiteral("ForceColor"))->AsString(), QStringLiteral("clYellow"));
+    QVERIFY(window.OkBtn1->isEnabled());
+    const QModelIndex orange = view->model()->index(1, column);
+    delegate->setEditorData(combo, orange);
+    QCOMPARE(combo->currentText(), QStringLiteral("#ff8800"));
+    // The picker reads the names too.
+    TRefListFrm picker(RefListWindows::States(), TRefListFrm::Picker);
+    QVERIFY(picker.Grid1->View()->itemDelegateForColumn(picker.Grid1->ColumnOfField(QStringLiteral("ForceColor"))));
+}
+
 void TestEquipmentForms::flagsPickerChecksTheCallersFlags()
 {
     TScriptedPromptsGuard prompts;
@@ -354,6 +390,16 @@ void TestEquipmentForms::flagsPickerChecksTheCallersFlags()
     for (const TRecord &r : *rows)
         chosen << r.AsString(QStringLiteral("KindName"));
     QCOMPARE(chosen, (QStringList{QStringLiteral("进口"), QStringLiteral("精密")}));
+
+    // A double-click picks its row.
+    prompts->onDialog<TRefListFrm>([](TRefListFrm &picker) {
+        picker.Set()->DataSet()->Locate(QStringLiteral("Id"), 3);
+        emit picker.Grid1->DblClick();
+        return picker.result();
+    });
+    const auto clicked = TRefListFrm::Pick(RefListWindows::Flags(), nullptr, {}, {});
+    QVERIFY(clicked && clicked->size() == 1);
+    QCOMPARE(clicked->first().AsString(QStringLiteral("KindName")), QStringLiteral("关键"));
 }
 
 void TestEquipmentForms::autoNumberingMakesTheCode()

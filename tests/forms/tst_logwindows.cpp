@@ -11,6 +11,7 @@
 #include "dzDBGrids.h"
 #include "equipment/LogsViewFrm.h"
 
+#include <QPushButton>
 #include <QtTest>
 
 PD_DB_TEST
@@ -75,6 +76,10 @@ void TestLogWindows::operationLogFiltersAndDeletesTheSelection()
     QCOMPARE(db().Scalar(QStringLiteral("select count(*) from logs")).toInt(), 3);
     window.Reset();
     QCOMPARE(window.Logs()->DataSet()->RecordCount(), 3);
+    // "功能 ▼" beside the criteria pops the grid's menu, "删除..." among it.
+    auto *menuButton = window.findChild<QPushButton *>(QStringLiteral("btnMenu1"));
+    QVERIFY(menuButton);
+    QCOMPARE(menuButton->text(), QStringLiteral("功能 ▼"));
 }
 
 void TestLogWindows::updateLogShowsChangedFieldsToSaOnly()
@@ -100,6 +105,7 @@ void TestLogWindows::updateLogShowsChangedFieldsToSaOnly()
     QCOMPARE(rows->FieldByName(QStringLiteral("Updateman"))->AsString(), QStringLiteral("op01"));
     auto *editors = window.findChild<TdzComboBox *>(QStringLiteral("cbxUpdateman"));
     QVERIFY(editors && editors->findText(QStringLiteral("sa")) < 0);
+    QVERIFY(window.findChild<QPushButton *>(QStringLiteral("btnMenu1")));
 }
 
 QTEST_MAIN(TestLogWindows)

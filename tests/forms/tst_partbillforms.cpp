@@ -187,6 +187,34 @@ private Q_SLOTS:
         }
     }
 
+    void outboundAuditShortOfStockAsksFirst()
+    {
+        TScriptedPromptsGuard prompts;
+        TPartOut outs;
+        TRecord bill = outs.NewBill();
+        TRecord l(&PartBills::Kind(PartBills::Out).lines);
+        l.SetValue(S("PartId"), 1);
+        l.SetValue(S("Qty"), 20);
+        l.SetValue(S("Price"), 8);
+        QList<TRecord> lines{l};
+        QVERIFY(outs.Save(bill, &lines));
+        TPartBillFrm frm(PartBills::Out);
+        frm.ShowLast();
+        QCOMPARE(frm.Mode(), TRecordEditFrm::Saved);
+        prompts->answer(QMessageBox::No);
+        frm.btnAudit1->trigger();
+        QCOMPARE(prompts->texts(), QStringList{S("库存不足: 备件 P1 备件1 库存 0, 出库 20, 是否继续?")});
+        QCOMPARE(frm.Mode(), TRecordEditFrm::Saved);
+        QCOMPARE(count(S("select count(*) from partout where CheckTime is null")), 1);
+        prompts->answer(QMessageBox::Yes);
+        frm.btnAudit1->trigger();
+        QCOMPARE(frm.Mode(), TRecordEditFrm::Audited);
+        // Taking the audit back asks nothing.
+        frm.btnAudit1->trigger();
+        QCOMPARE(frm.Mode(), TRecordEditFrm::Saved);
+        QCOMPARE(prompts->shown.size(), 2);
+    }
+
     void useBillNotesAreTypedAndCancelAsksFirst()
     {
         TScriptedPromptsGuard prompts;

@@ -16,6 +16,7 @@
 #include "parts/PartFindFrm.h"
 #include "parts/PartListFrm.h"
 #include "parts/PartPickFrm.h"
+#include "equipment/TreeFrm.h"
 
 #include <QAction>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -66,7 +68,9 @@ private Q_SLOTS:
     void cleanup();
     void pickerNarrowsTheLoadedRowsAsTheUserTypes();
     void cardNewSaveStepsAndRefusedDeletion();
+    void cardToolbarFindAndCategoryShownAtOnce();
     void listTreeSetsTheCriteria();
+    void panelSearchReachesEveryPart();
     void finderReplacesTheCriteriaAndTheListDeletes();
     void moduleFillsTheFacade();
 };
@@ -106,15 +110,15 @@ void TestPartForms::pickerNarrowsTheLoadedRowsAsTheUserTypes()
     QCOMPARE(picker.windowTitle(), S("请选择备件"));
     QCOMPARE(picker.Selected().Id(), 3); // opened on the caller's part
     QCOMPARE(shownRows(picker.Grid1), 4);
-    // A row's text is green while its stock warning is empty, zero or negative.
-    QList<bool> green;
+    // A part below its lower limit is written in red; an empty user field colours nothing.
+    QList<bool> red;
     for (int row = 0; row < 4; ++row) {
         TCellDraw cell;
         cell.Row = row;
         picker.Grid1->DrawCell(cell);
-        green << cell.TextColor.isValid();
+        red << (cell.TextColor == QColor(192, 0, 0));
     }
-    QCOMPARE(green, (QList<bool>{true, false, true, true}));
+    QCOMPARE(red, (QList<bool>{true, false, false, false}));
     type(picker.edtSearch1, S("轴承"));
     QCOMPARE(shownRows(picker.Grid1), 2);
     picker.edtSearch1->setText(S("o-5")); // any text column, letters in any case
@@ -190,6 +194,45 @@ void TestPartForms::cardNewSaveStepsAndRefusedDeletion()
     QCOMPARE(db().Scalar(S("select count(*) from parts where Id=5")).toInt(), 0);
 }
 
+void TestPartForms::cardToolbarFindAndCategoryShownAtOnce()
+{
+    TScriptedPromptsGuard prompts;
+    TOperatorGuard op(S("keeper"), S(",122,123,124,"));
+    TPartEditFrm card;
+    QStringList commands;
+    for (QAction *a : card.findChild<QToolBar *>(S("ToolBar1"))->actions())
+        if (!a->isSeparator() && a->isVisible() && a != card.btnLabels1)
+            commands << a->text();
+    QCOMPARE(commands, (QStringList{S("新建"), S("删除"), S("查找"), S("前一个"), S("下一个"),
+                                    S("确定"), S("取消"), S("退出")}));
+
+    // "查找": the picked part is shown.
+    prompts->onDialog<TPartPickFrm>([](TPartPickFrm &picker) {
+        picker.Grid1->DataSet()->Locate(S("Id"), 4);
+        picker.OkBtn1->click();
+        return picker.result();
+    });
+    card.btnOpen1->trigger();
+    QCOMPARE(card.CurrentId(), 4);
+    QVERIFY(edit(card, "edtCataName")->text().isEmpty());
+
+    // A double-click on a category (one with sub-categories too) picks it; 分类 shows it at once.
+    prompts->onDialog<TTreeFrm>([](TTreeFrm &dialog) {
+        dialog.show();
+        const QPoint at = dialog.TreeView1->visualItemRect(dialog.TreeView1->topLevelItem(0)).center();
+        QTest::mouseClick(dialog.TreeView1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(dialog.TreeView1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(dialog.TreeView1->viewport(), Qt::LeftButton, {}, at);
+        return dialog.result();
+    });
+    card.PickCategory();
+    QCOMPARE(edit(card, "edtCataName")->text(), S("轴承"));
+    QCOMPARE(card.Mode(), TRecordEditFrm::Editing);
+    QVERIFY(card.OkClick());
+    QCOMPARE(db().Scalar(S("select CataId from parts where Id=4")).toInt(), 10);
+    QCOMPARE(edit(card, "edtCataName")->text(), S("轴承"));
+}
+
 void TestPartForms::listTreeSetsTheCriteria()
 {
     TScriptedPromptsGuard prompts;
@@ -220,6 +263,25 @@ void TestPartForms::listTreeSetsTheCriteria()
     list.LoadTree();
     QCOMPARE(list.ClassifiedNode1->childCount(), 3);
     QCOMPARE(list.TreeView1->currentItem()->text(0), S("轴承"));
+}
+
+void TestPartForms::panelSearchReachesEveryPart()
+{
+    TScriptedPromptsGuard prompts;
+    TPartListFrm list;
+    list.show();
+    QCOMPARE(list.TreeView1->currentItem(), list.ClassifiedNode1);
+    // The keyword finds the unclassified seal the "已分类" node left out; the tree says "全部".
+    type(edit(list, "edtKeyword"), S("密封"));
+    list.btnFind1->click();
+    QCOMPARE(list.Parts()->RecordCount(), 1);
+    QCOMPARE(list.Parts()->DataSet()->FieldByName(S("Id"))->AsInteger(), 4);
+    QCOMPARE(list.TreeView1->currentItem(), list.AllNode1);
+    // A node chosen afterwards starts afresh from its own condition.
+    list.SelectNode(list.ClassifiedNode1->child(1));
+    QCOMPARE(list.Parts()->RecordCount(), 1);
+    QCOMPARE(list.Parts()->DataSet()->FieldByName(S("Id"))->AsInteger(), 3);
+    QCOMPARE(list.TreeView1->currentItem(), list.ClassifiedNode1->child(1));
 }
 
 void TestPartForms::finderReplacesTheCriteriaAndTheListDeletes()

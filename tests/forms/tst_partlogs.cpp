@@ -13,6 +13,7 @@
 #include "parts/PartfixEditFrm.h"
 
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QtTest>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void repairCriteria_data();
     void repairCriteria();
     void installationWindowOpensOnWhatWasFittedSince();
+    void fittingAndRemovalAreEachADateAndATime();
 };
 
 void TestPartLogs::init()
@@ -170,7 +172,7 @@ void TestPartLogs::removalIsSavedOnlyWithUnfix()
     // A part still fitted opens with the clock's time ready for its removal.
     prompts->onDialog<TPartfixEditFrm>([](TPartfixEditFrm &dialog) {
         const bool ready = !dialog.chkUnfix1->isChecked()
-                           && qAbs(dialog.dtpUnfixtime1->AsDateTime().toDateTime().secsTo(QDateTime::currentDateTime())) < 120;
+                           && qAbs(dialog.UnfixTime().toDateTime().secsTo(QDateTime::currentDateTime())) < 120;
         return ready ? int(QDialog::Accepted) : int(QDialog::Rejected);
     });
     list.Fixes()->Query(where);
@@ -258,6 +260,35 @@ void TestPartLogs::installationWindowOpensOnWhatWasFittedSince()
     TPartLogListFrm repairs(false);
     QCOMPARE(repairs.windowTitle(), S("备件维修"));
     QVERIFY(!repairs.btnAsset1);
+    // "功能 ▼" beside the criteria of both logs.
+    for (TPartLogListFrm *w : {&window, &repairs})
+        QCOMPARE(w->btnMenu1->text(), S("功能 ▼"));
+}
+
+void TestPartLogs::fittingAndRemovalAreEachADateAndATime()
+{
+    TScriptedPromptsGuard prompts;
+    TPartfixList list;
+    TRecord r = fix();
+    QVERIFY(list.SaveFix(r));
+    TPartfixsWhere where;
+    list.Fixes()->Query(where);
+    bool shown = false;
+    prompts->onDialog<TPartfixEditFrm>([&shown](TPartfixEditFrm &dialog) {
+        shown = dialog.dtpFixdate1->AsDate().toDate() == QDate(2026, 11, 2)
+                && dialog.dtpFixtime1->AsTime().toTime() == QTime(8, 0)
+                && dialog.dtpFixtime1->Editor()->displayFormat() == S("HH:mm:ss");
+        dialog.dtpFixtime1->SetAsTime(QTime(7, 45));
+        dialog.chkUnfix1->setChecked(true);
+        dialog.dtpUnfixdate1->SetAsDate(QDate(2026, 11, 5));
+        dialog.dtpUnfixtime1->SetAsTime(QTime(14, 30));
+        dialog.OkBtn1->click();
+        return dialog.result();
+    });
+    QVERIFY(TPartfixEditFrm::Edit(list.Current(), [&list](TRecord &rec) { return list.SaveFix(rec); }));
+    QVERIFY(shown);
+    QCOMPARE(db().Scalar(S("select Fixtime from Partfixs")).toDateTime(), at(2, 7, 45));
+    QCOMPARE(db().Scalar(S("select Unfixtime from Partfixs")).toDateTime(), at(5, 14, 30));
 }
 
 QTEST_MAIN(TestPartLogs)

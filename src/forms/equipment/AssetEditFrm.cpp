@@ -190,8 +190,9 @@ TAssetEditFrm::TAssetEditFrm(QWidget *parent) : TRecordEditFrm(Assets::CardWorkf
     btnNew1->setText(QStringLiteral("新建"));
     btnPrior1->setText(QStringLiteral("前一张"));
     btnNext1->setText(QStringLiteral("后一张"));
-    // Past the first or last equipment the card is empty.
+    // Past the first or last equipment the card is empty; a new one starts in its code.
     SetEmptyPastEnds(true);
+    SetFirstInput(edtCode1);
     // The equipment's attachments, each in a window of its own that this card reuses.
     const std::pair<const char *, const char *> attachments[] = {{"图片", "OpenAssetPhotos"},
                                                                   {"文档", "OpenAssetDocuments"},
@@ -238,6 +239,13 @@ void TAssetEditFrm::showNumber()
 void TAssetEditFrm::LoadLast()
 {
     LoadRecord(Workflow().Navigate(0, 3));
+}
+
+bool TAssetEditFrm::PrepareNew(TRecord &record)
+{
+    record.SetValue(QStringLiteral("Addman"), TBizOperator::LoginName());
+    record.SetValue(QStringLiteral("AddTime"), TBizOperator::ServerTime());
+    return true;
 }
 
 TRecord TAssetEditFrm::ReadRecord(int id)

@@ -53,6 +53,8 @@ public:
     QPushButton *btnCode1, *btnStatus1, *btnUseDept1, *btnCata1, *btnKinds1;
 
 protected:
+    // A new equipment shows who adds it and when; the save stamps both again.
+    bool PrepareNew(TRecord &record) override;
     TRecord ReadRecord(int id) override;
     bool SaveRecord(TRecord &record) override;
     bool DeleteRecord(const TRecord &record) override;

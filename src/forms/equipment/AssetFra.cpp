@@ -149,9 +149,13 @@ TAssetFra::TAssetFra(QWidget *parent) : QWidget(parent)
 
 TAssetFra::~TAssetFra() = default;
 
-void TAssetFra::SetAsset(const TAssetData &asset)
+void TAssetFra::SetAsset(const TAssetData &asset, bool renewed)
 {
     m_asset = asset;
+    if (renewed)
+        for (QList<TShown> &tab : m_sections)
+            for (TShown &s : tab)
+                s.shownId = -1;
     m_pages->setCurrentWidget(asset.Id > 0 ? static_cast<QWidget *>(Tabs1) : lblNone1);
     if (asset.Id > 0)
         showCurrent(Tabs1->currentIndex());

@@ -36,8 +36,9 @@ public:
     static void RegisterSection(const TAssetSection &section);
     static QStringList Tabs() { return {QStringLiteral("资料"), QStringLiteral("变更"), QStringLiteral("维护")}; }
 
-    // The equipment shown (Id 0: none, "没有设备选中.").
-    void SetAsset(const TAssetData &asset);
+    // The equipment shown (Id 0: none, "没有设备选中."). Renewed: the same equipment changed
+    // (its card saved it), so every section shows it afresh when next displayed.
+    void SetAsset(const TAssetData &asset, bool renewed = false);
     const TAssetData &Asset() const { return m_asset; }
     // Shows a section by caption; false when no section has it.
     bool ShowSection(const QString &caption);

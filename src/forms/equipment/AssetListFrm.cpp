@@ -34,6 +34,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -300,6 +301,9 @@ void TAssetListFrm::build()
     connect(ds, &TDataSet::CursorMoved, this, [this] { ShowCurrent(); });
     connect(ds, &TDataSet::DataReset, this, [this] { ShowCurrent(); });
     connect(ds, &TDataSet::RowRemoved, this, [this] { ShowCurrent(); });
+    // A card's save puts the equipment into its row: the status bar and the dossier follow.
+    connect(ds, &TDataSet::RowChanged, this, [this] { ShowCurrent(true); });
+    connect(ds, &TDataSet::RowInserted, this, [this] { ShowCurrent(true); });
 
     if (!m_compact)
         buildMenus();
@@ -421,6 +425,7 @@ void TAssetListFrm::ShowCatalog(const QString &code)
     if (!code.isEmpty())
         m_set->Where()->Set(QStringLiteral("CataCode"), code);
     Reopen();
+    highlightOnly(CataTree1, code);
 }
 
 void TAssetListFrm::ShowDepartment(const QString &code)
@@ -429,6 +434,7 @@ void TAssetListFrm::ShowDepartment(const QString &code)
     if (!code.isEmpty())
         m_set->Where()->Set(QStringLiteral("DeptCode"), code);
     Reopen();
+    highlightOnly(DeptTree1, code);
 }
 
 void TAssetListFrm::ShowAssets(const QList<int> &ids)
@@ -437,6 +443,36 @@ void TAssetListFrm::ShowAssets(const QList<int> &ids)
     // A group that emptied since it was counted shows nothing, not everything.
     m_set->Where()->AssetIds = ids.isEmpty() ? QList<int>{0} : ids;
     Reopen();
+    highlightOnly(ReminderTree1, QString());
+}
+
+void TAssetListFrm::highlight(QTreeWidget *tree, const QString &code)
+{
+    if (!tree)
+        return;
+    QTreeWidgetItem *node = nullptr;
+    if (!code.isEmpty())
+        for (QTreeWidgetItemIterator it(tree); *it && !node; ++it)
+            if ((*it)->data(0, CodeRole).toString() == code)
+                node = *it;
+    if (node && tree->currentItem() == node)
+        return;
+    // Quietly: the highlight tells what the list shows, it does not choose again.
+    const QSignalBlocker quiet(tree);
+    tree->setCurrentItem(node);
+    if (!node)
+        tree->clearSelection();
+}
+
+void TAssetListFrm::highlightOnly(QTreeWidget *tree, const QString &code)
+{
+    // The node that chose the list stays highlighted (a reminder keeps its own group); the other
+    // trees no longer describe the list.
+    for (QTreeWidget *t : {CataTree1, DeptTree1, ReminderTree1})
+        if (t && t != tree)
+            highlight(t, QString());
+    if (tree != ReminderTree1)
+        highlight(tree, code);
 }
 
 void TAssetListFrm::BuildReminders()
@@ -459,7 +495,7 @@ void TAssetListFrm::BuildReminders()
     }
 }
 
-void TAssetListFrm::ShowCurrent()
+void TAssetListFrm::ShowCurrent(bool renewed)
 {
     TDataSet *ds = m_set->DataSet();
     if (!ds->Active() || ds->RecordCount() == 0) {
@@ -484,7 +520,7 @@ void TAssetListFrm::ShowCurrent()
     m_panels[3]->setText(a.AddTime.isValid()
                              ? QStringLiteral("创建日期: ") + a.AddTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                              : QString());
-    m_dossier->SetAsset(a);
+    m_dossier->SetAsset(a, renewed);
 }
 
 QString TAssetListFrm::StatusText(int panel) const
@@ -541,6 +577,9 @@ bool TAssetListFrm::FindClick()
     if (Prompts().Run(dialog) != QDialog::Accepted)
         return false;
     Reopen();
+    // The found rows answer the dialog's criteria, no node's: no node is highlighted, and a click
+    // on any node chooses it again.
+    highlightOnly(nullptr, QString());
     return true;
 }
 

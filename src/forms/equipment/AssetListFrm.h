@@ -81,8 +81,9 @@ public:
     // Shows the commands whose windows exist (the import wizard, the export) and hides the rest.
     void RefreshCommands();
 
-    // The status bar's four panels and the dossier follow the focused row.
-    void ShowCurrent();
+    // The status bar's four panels and the dossier follow the focused row; renewed: the row's
+    // equipment was saved again, so the dossier shows it afresh.
+    void ShowCurrent(bool renewed = false);
     QString StatusText(int panel) const;
 
     QToolBar *ToolBar1;
@@ -108,6 +109,10 @@ private:
     void build();
     void buildMenus();
     void loadTree(QTreeWidget *tree, bool catalog);
+    // The navigation shows what chose the list: the tree's node of that code is highlighted
+    // (without choosing it again), or none when the code is empty.
+    static void highlight(QTreeWidget *tree, const QString &code);
+    void highlightOnly(QTreeWidget *tree, const QString &code);
     TAssetEditFrm *openCard();
 
     bool m_compact = false;

@@ -67,6 +67,7 @@ TLogsViewFrm::TLogsViewFrm(TLogset *set, QWidget *parent)
     btnNew1->setVisible(false);
     btnOpen1->setVisible(false);
     offerTexts(*this, QStringLiteral("Actname"), AssetLogs::ActionNames());
+    AddGridMenuButton();
     QMenu *menu = Grid()->PopupMenuDz();
     AddSeparator(menu, 0);
     AddMenuItem(menu, QStringLiteral("删除..."), true, [this] { DeleteSelected(); });
@@ -125,6 +126,7 @@ TEquiplogsReportFrm::TEquiplogsReportFrm(TEquiplogsReport *set, QWidget *parent)
     for (rows->First(); !rows->Eof(); rows->Next())
         logins << rows->Field(0)->AsString();
     offerTexts(*this, QStringLiteral("Updateman"), logins);
+    AddGridMenuButton();
 }
 
 TEquiplogsReport *TEquiplogsReportFrm::Report() const

@@ -3,6 +3,7 @@
 #include "EquiStatusEditGrid.h"
 #include "Errors.h"
 #include "Layout.h"
+#include "NamedColors.h"
 #include "Prompts.h"
 #include "dzProj.h"
 
@@ -35,7 +36,7 @@ const TRefListWindowDesc &RefListWindows::States()
         {{QStringLiteral("Name"), QStringLiteral("新状态")},
          {QStringLiteral("IsGood"), true},
          {QStringLiteral("ForceColor"), QStringLiteral("clBlack")}},
-        QStringLiteral("   注: 颜色项目只支持TColor类型的cl格式, 例clRed或clYellow."),
+        QStringLiteral("   注: 颜色是设备列表中该状态设备的文字颜色, 在颜色一栏的下拉列表中选择."),
         true,
         false};
     return desc;
@@ -77,6 +78,9 @@ TRefListFrm::TRefListFrm(const TRefListWindowDesc &desc, TMode mode, QWidget *pa
         Grid1 = grid;
     }
     Grid1->setObjectName(QStringLiteral("Grid1"));
+    // A state's colour reads as a swatch and its Chinese name, and is chosen from them.
+    if (desc.colored)
+        ShowColorNames(Grid1, QStringLiteral("ForceColor"));
 
     if (mode == Editor) {
         Column{Grid1, lblNote1, Row{AddBtn1, DeleteBtn1, st}}.attachTo(this);
@@ -96,6 +100,14 @@ TRefListFrm::TRefListFrm(const TRefListWindowDesc &desc, TMode mode, QWidget *pa
         connect(Grid1, &TCustomDzGrid::CellClick, this, [this](TField *field) {
             if (field == m_set->CheckBoxFld)
                 m_set->ToggleChecked();
+        });
+        // A double-click picks the row (with any others checked).
+        connect(Grid1, &TCustomDzGrid::DblClick, this, [this] {
+            if (m_set->DataSet()->IsEmpty())
+                return;
+            if (!m_set->RowChecked())
+                m_set->ToggleChecked();
+            OkBtn1->click();
         });
     }
 }

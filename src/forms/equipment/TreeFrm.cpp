@@ -110,9 +110,14 @@ TTreeFrm::TTreeFrm(const TTreeDesc &desc, TMode mode, QWidget *parent)
              std::initializer_list<QWidget *>{edtParent1, edtName1, lblHint1, AddBtn1, DeleteBtn1})
             w->hide();
         connect(SetupBtn1, &QPushButton::clicked, this, &TTreeFrm::setup);
+        // A double-click picks the node, a parent as much as a leaf (a department stands for its
+        // sub-departments); the branch arrows open and close the tree.
+        TreeView1->setExpandsOnDoubleClick(false);
         connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-            if (item && item->childCount() == 0)
+            if (item) {
+                TreeView1->setCurrentItem(item);
                 OkBtn1->click();
+            }
         });
     }
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TTreeFrm::showNode);

@@ -6,6 +6,7 @@
 #include "Rents.h"
 #include "dzEdit.h"
 
+#include <QLabel>
 #include <QLocale>
 
 TRentEditFrm::TRentEditFrm(QWidget *parent) : TRecordEditFrm(Rents::Workflow(), parent)
@@ -22,6 +23,8 @@ TRentEditFrm::TRentEditFrm(QWidget *parent) : TRecordEditFrm(Rents::Workflow(), 
     edtFund1 = new TdzEdit;
     edtFund1->setObjectName(QStringLiteral("edtFund1"));
     edtFund1->setReadOnly(true);
+    lblPeriod1 = new QLabel;
+    lblPeriod1->setObjectName(QStringLiteral("lblPeriod1"));
 
     using namespace Layouting;
     Column{
@@ -34,6 +37,7 @@ TRentEditFrm::TRentEditFrm(QWidget *parent) : TRecordEditFrm(Rents::Workflow(), 
                    field(f("BeginDate")), field(f("EndDate")), br,
                    field(f("DayPrice")), field(f("TotalFund")), br,
                    field(QStringLiteral("租赁天数"), edtDays1), field(QStringLiteral("租金"), edtFund1), br,
+                   empty, span(3, lblPeriod1), br,
                    field(f("ReturnDate")), empty, br,
                    span(4, field(f("Contents"))), br,
                    span(4, field(f("Notes")))}},
@@ -50,36 +54,22 @@ TRentEditFrm::TRentEditFrm(QWidget *parent) : TRecordEditFrm(Rents::Workflow(), 
 
 TRentEditFrm::~TRentEditFrm() = default;
 
-QString TRentEditFrm::RentDays(const TRecord &rental)
-{
-    const QDate begin = rental.AsDate(QStringLiteral("BeginDate"));
-    const QDate end = rental.IsNull(QStringLiteral("ReturnDate")) ? rental.AsDate(QStringLiteral("EndDate"))
-                                                                  : rental.AsDate(QStringLiteral("ReturnDate"));
-    if (!begin.isValid() || !end.isValid() || end < begin)
-        return {};
-    return QString::number(begin.daysTo(end) + 1);
-}
-
-QString TRentEditFrm::RentAmount(const TRecord &rental)
-{
-    const QString days = RentDays(rental);
-    if (days.isEmpty())
-        return {};
-    return QLocale(QLocale::Chinese, QLocale::China)
-        .toString(days.toInt() * rental.AsFloat(QStringLiteral("DayPrice")), 'f', 2);
-}
-
 void TRentEditFrm::showComputed()
 {
     const TDataSet *ds = Buffer()->DataSet();
-    if (ds->RecordCount() == 0 && ds->State() != TDataSetState::Insert) {
+    const bool shown = ds->RecordCount() > 0 || ds->State() == TDataSetState::Insert;
+    const Rents::TPeriod period =
+        shown ? Rents::Period(TRecord::FromDataSet(Buffer()->Desc(), *Buffer()->DataSet())) : Rents::TPeriod();
+    if (!period.Valid()) {
         edtDays1->clear();
         edtFund1->clear();
+        lblPeriod1->clear();
         return;
     }
-    const TRecord r = TRecord::FromDataSet(Buffer()->Desc(), *Buffer()->DataSet());
-    edtDays1->setText(RentDays(r));
-    edtFund1->setText(RentAmount(r));
+    edtDays1->setText(QString::number(period.days));
+    edtFund1->setText(QLocale(QLocale::Chinese, QLocale::China).toString(period.amount, 'f', 2));
+    lblPeriod1->setText(period.returned ? QStringLiteral("租赁天数: 起租日期至归还日期; 租金: 天数 × 单价(天)")
+                                        : QStringLiteral("租赁天数: 起租日期至到期日期 (尚未归还); 租金: 天数 × 单价(天)"));
 }
 
 bool TRentEditFrm::PrepareNew(TRecord &record)

@@ -3,6 +3,7 @@
 
 #include "RecordEditFrm.h"
 
+class QLabel;
 class TdzEdit;
 
 class TRentEditFrm : public TRecordEditFrm
@@ -12,16 +13,12 @@ public:
     explicit TRentEditFrm(QWidget *parent = nullptr);
     ~TRentEditFrm() override;
 
-    // The rental days (begin to return, or to the due date while out) and what they cost at the
-    // day price; empty while a date is missing.
-    static QString RentDays(const TRecord &rental);
-    static QString RentAmount(const TRecord &rental);
-
     // A new rental of the equipment, ready to be typed into.
     void NewFor(int assetId);
 
     TdzEdit *edtDays1;  // 租赁天数
     TdzEdit *edtFund1;  // 租金
+    QLabel *lblPeriod1; // the dates the days are counted between
 
 protected:
     // The equipment picked for the new rental; today as contract and begin date.

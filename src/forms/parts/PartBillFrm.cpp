@@ -113,9 +113,11 @@ TPartBillFrm::TPartBillFrm(PartBills::TKind kind, QWidget *parent)
         bar->addAction(a);
     bar->addSeparator();
     bar->addAction(btnExit1);
-    // "取消" asks first.
+    // "取消" asks first; so does the audit of an outbound bill that takes more than the store holds.
     disconnect(btnCancel1, &QAction::triggered, nullptr, nullptr);
     connect(btnCancel1, &QAction::triggered, this, [this] { cancelClick(); });
+    disconnect(btnAudit1, &QAction::triggered, nullptr, nullptr);
+    connect(btnAudit1, &QAction::triggered, this, [this] { auditClick(); });
 
     connect(b->DataSet(), &TDataSet::DataReset, this, [this] { showNumber(); });
     connect(b->DataSet(), &TDataSet::StateChanged, this, [this] { showNumber(); });
@@ -181,6 +183,15 @@ void TPartBillFrm::cancelClick()
         != QMessageBox::Ok)
         return;
     CancelClick();
+}
+
+void TPartBillFrm::auditClick()
+{
+    // Stock may go below zero, but not unasked.
+    if (m_kind == PartBills::Out && Mode() == Saved
+        && !PartBills::ConfirmShortages(TDatabase::Instance(), CurrentId()))
+        return;
+    AuditClick();
 }
 
 bool TPartBillFrm::PrepareNew(TRecord &record)

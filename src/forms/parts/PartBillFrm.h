@@ -49,6 +49,8 @@ protected:
 private:
     void showNumber();
     void cancelClick();
+    // "审核": an outbound bill short of stock asks first, part by part.
+    void auditClick();
 
     PartBills::TKind m_kind;
     QPointer<TPartBillListFrm> m_list;

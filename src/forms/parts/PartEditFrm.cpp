@@ -2,6 +2,7 @@
 
 #include "DataLink.h"
 #include "Layout.h"
+#include "PartPickFrm.h"
 #include "Parts.h"
 #include "Paths.h"
 #include "Prompts.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -126,6 +128,26 @@ TPartEditFrm::TPartEditFrm(QWidget *parent)
         [] { TMain::Instance()->Open(QLatin1String(Commands::OpenLabels)); }, CmdAlways);
     btnLabels1->setVisible(TMain::Instance() &&
                            TMain::Instance()->IsRegistered(QLatin1String(Commands::OpenLabels)));
+    // The card's toolbar in its own words and order: "查找" is the part picker.
+    btnNew1->setText(QStringLiteral("新建"));
+    btnOpen1->setText(QStringLiteral("查找"));
+    btnPrior1->setText(QStringLiteral("前一个"));
+    btnNext1->setText(QStringLiteral("下一个"));
+    SetChooser([this] {
+        const std::optional<TRecord> part = TPartPickFrm::Pick(this, CurrentId());
+        return part ? part->Id() : 0;
+    });
+    btnExit1 = AddCommand(QStringLiteral("退出"), "btnExit1", [this] { close(); }, CmdAlways);
+    QToolBar *bar = ToolBar();
+    bar->clear();
+    for (QAction *a : {btnNew1, btnDelete1, btnOpen1, btnPrior1, btnNext1})
+        bar->addAction(a);
+    bar->addSeparator();
+    for (QAction *a : {btnOk1, btnCancel1})
+        bar->addAction(a);
+    bar->addSeparator();
+    for (QAction *a : {btnLabels1, btnExit1})
+        bar->addAction(a);
     connect(this, &TRecordEditFrm::RecordSaved, this, [this](int id) { LoadDetails(id); });
     setWindowTitle(QStringLiteral("备件登记"));
     resize(680, 640);

@@ -29,6 +29,7 @@ public:
     QListWidget *lstFiles1; // "文档"
     QPushButton *btnAddFile1, *btnDeleteFile1, *btnSaveFile1;
     QAction *btnLabels1;    // "标签": the label definitions
+    QAction *btnExit1;      // "退出"
 
 protected:
     // A new card: life 1 month, lower limit 0, no category.

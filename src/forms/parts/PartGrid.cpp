@@ -6,11 +6,13 @@ void TPartGrid::Attach(TCustomDzGrid *grid)
 {
     grid->OnDrawCell = [grid](TCellDraw &cell) {
         TDataSet *ds = grid->DataSet();
-        const TField *warning = ds ? ds->FindField(QStringLiteral("MinQtyR")) : nullptr;
-        if (!warning || cell.Row < 0 || cell.Selected)
+        const TField *stock = ds ? ds->FindField(QStringLiteral("StockQty")) : nullptr;
+        const TField *limit = ds ? ds->FindField(QStringLiteral("MinQty")) : nullptr;
+        if (!stock || !limit || cell.Row < 0 || cell.Selected)
             return;
-        const QVariant v = warning->ValueAt(cell.Row);
-        if (v.isNull() || v.toDouble() <= 0)
-            cell.TextColor = QColor(0, 128, 0);
+        const QVariant qty = stock->ValueAt(cell.Row);
+        const QVariant min = limit->ValueAt(cell.Row);
+        if (!qty.isNull() && !min.isNull() && qty.toDouble() < min.toDouble())
+            cell.TextColor = QColor(192, 0, 0);
     };
 }

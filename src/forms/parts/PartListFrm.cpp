@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -123,6 +124,9 @@ TPartListFrm::TPartListFrm(QWidget *parent, int stockFlag)
     m_nodePending = true;
     connect(TreeView1, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { SelectNode(item); });
+    // The panel's "查找" searches all parts: the node's condition gives way to what was typed.
+    disconnect(btnFind1, &QPushButton::clicked, this, nullptr);
+    connect(btnFind1, &QPushButton::clicked, this, [this] { SearchClick(); });
     connect(btnCataSetup1, &QPushButton::clicked, this, [this] { EditCategories(); });
     connect(btnTreeRefresh1, &QPushButton::clicked, this, [this] { LoadTree(); });
     resize(960, 600);
@@ -218,6 +222,38 @@ void TPartListFrm::FindClick()
     Query();
 }
 
+int TPartListFrm::SearchClick()
+{
+    m_nodePending = false;
+    TPartWhere *where = PartWhere();
+    where->PostEdits();
+    TDataSet *ds = where->DataSet();
+    if (ds->State() == TDataSetState::Browse)
+        ds->Edit();
+    for (const char *node : {"IsCata", "CataCode"})
+        where->FieldByName(QLatin1String(node))->SetValue(QVariant());
+    return Query();
+}
+
+void TPartListFrm::followCriteria()
+{
+    TPartWhere *where = PartWhere();
+    const QString code = where->FieldByName(QStringLiteral("CataCode"))->AsString();
+    const TField *classified = where->FieldByName(QStringLiteral("IsCata"));
+    QTreeWidgetItem *node = AllNode1;
+    if (!code.isEmpty()) {
+        for (QTreeWidgetItemIterator it(ClassifiedNode1); *it; ++it)
+            if ((*it)->data(0, KindRole).toInt() == Category && (*it)->data(0, CodeRole).toString() == code) {
+                node = *it;
+                break;
+            }
+    } else if (!classified->IsNull()) {
+        node = classified->AsBoolean() ? ClassifiedNode1 : UnclassifiedNode1;
+    }
+    if (TreeView1->currentItem() != node)
+        TreeView1->setCurrentItem(node);
+}
+
 void TPartListFrm::DeleteClick()
 {
     TDataSet *ds = Parts()->DataSet();
@@ -241,7 +277,9 @@ int TPartListFrm::Query()
         setNodeCriteria(TreeView1->currentItem());
     }
     PartWhere()->FieldByName(QStringLiteral("StockFlag"))->SetValue(cbbStock1->currentData());
-    return Parts()->Query(*PartWhere());
+    const int rows = Parts()->Query(*PartWhere());
+    followCriteria();
+    return rows;
 }
 
 int TPartListFrm::Count()

@@ -30,6 +30,9 @@ public:
     void EditCategories();
     // "查找": the finder's criteria replace the current ones.
     void FindClick();
+    // The criteria panel's search: what is typed there searches every part, whatever node was
+    // chosen before.
+    int SearchClick();
     // "删除": the current part, after the question, unless something still uses it.
     void DeleteClick();
     // "从Excel导入..." of the "添加" drop-down (right 151): the import wizard; the list is read
@@ -51,6 +54,8 @@ protected:
 
 private:
     void setNodeCriteria(QTreeWidgetItem *item);
+    // The tree highlights the node the criteria stand for ("全部" for any other search).
+    void followCriteria();
 
     bool m_nodePending = false;
 };

@@ -8,6 +8,7 @@
 #include "PartrepairEditFrm.h"
 #include "PrintChooserFrm.h"
 #include "dzDBGrids.h"
+#include "dzPopupMenu.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -45,9 +46,12 @@ TPartLogListFrm::TPartLogListFrm(bool fixes, QWidget *parent)
     edtPart1 = picked("edtPart1");
     btnPart1 = Layouting::ellipsisButton("btnPart1");
     connect(btnPart1, &QPushButton::clicked, this, [this] { pickCriterion("PartId", edtPart1, true); });
+    // "功能 ▼" pops the grid's menu up; the grid comes with the list below.
+    btnMenu1 = MenuButton([this]() -> QMenu * { return Grid1 ? Grid1->PopupMenuDz() : nullptr; });
     using namespace Layouting;
-    QWidget *criteria = CriteriaPanel(
-        m_where, fixes ? PartLogs::FixCriteria() : PartLogs::RepairCriteria(), {btnQuery1, btnReset1});
+    QWidget *criteria = CriteriaPanel(m_where,
+                                      fixes ? PartLogs::FixCriteria() : PartLogs::RepairCriteria(),
+                                      {btnQuery1, btnReset1, btnMenu1});
     std::vector<LayoutItem> pickers{QStringLiteral("备件"), withButton(edtPart1, btnPart1)};
     if (fixes) {
         edtAsset1 = picked("edtAsset1");

@@ -32,6 +32,7 @@ public:
 
     QAction *btnAdd1, *btnChange1, *btnDelete1, *btnPrint1, *btnExit1;
     QPushButton *btnQuery1, *btnReset1, *btnPart1, *btnAsset1 = nullptr;
+    QPushButton *btnMenu1; // "功能 ▼": the grid's menu
     QLineEdit *edtPart1, *edtAsset1 = nullptr;
 
 private:

@@ -12,6 +12,7 @@
 #include "dzEdit.h"
 
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +26,32 @@ QLineEdit *shown(TRecordDlgFrm *dialog, const char *column)
     edit->setReadOnly(true);
     TFieldLink::Bind(edit, dialog->f(column));
     return edit;
+}
+
+// A moment entered as its date and its time of day, in two pickers.
+TdzDateTimePicker *momentPicker(const char *name, bool time)
+{
+    auto *p = new TdzDateTimePicker;
+    p->setObjectName(QLatin1String(name));
+    p->SetShowCheckbox(false);
+    p->SetShowTime(time);
+    if (time) {
+        p->Editor()->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        p->Editor()->setCalendarPopup(false);
+    }
+    return p;
+}
+
+void showMoment(TdzDateTimePicker *date, TdzDateTimePicker *time, const QVariant &moment)
+{
+    const QDateTime at = moment.isNull() ? QDateTime::currentDateTime() : moment.toDateTime();
+    date->SetAsDate(at.date());
+    time->SetAsTime(QTime(at.time().hour(), at.time().minute(), at.time().second()));
+}
+
+QVariant momentOf(const TdzDateTimePicker *date, const TdzDateTimePicker *time)
+{
+    return QDateTime(date->AsDate().toDate(), time->AsTime().toTime());
 }
 
 TdzComboBox *handmen(const char *name)
@@ -42,15 +69,10 @@ TPartfixEditFrm::TPartfixEditFrm(QWidget *parent) : TRecordDlgFrm(PartLogs::Fixe
     setWindowTitle(QStringLiteral("备件安装"));
     btnAsset1 = Layouting::ellipsisButton("btnAsset1");
     btnPart1 = Layouting::ellipsisButton("btnPart1");
-    dtpFixtime1 = new TdzDateTimePicker;
-    dtpFixtime1->setObjectName(QStringLiteral("dtpFixtime1"));
-    dtpFixtime1->SetShowTime(true);
-    dtpFixtime1->SetShowCheckbox(false);
-    TFieldLink::Bind(dtpFixtime1, f("Fixtime"));
-    dtpUnfixtime1 = new TdzDateTimePicker;
-    dtpUnfixtime1->setObjectName(QStringLiteral("dtpUnfixtime1"));
-    dtpUnfixtime1->SetShowTime(true);
-    dtpUnfixtime1->SetShowCheckbox(false);
+    dtpFixdate1 = momentPicker("dtpFixdate1", false);
+    dtpFixtime1 = momentPicker("dtpFixtime1", true);
+    dtpUnfixdate1 = momentPicker("dtpUnfixdate1", false);
+    dtpUnfixtime1 = momentPicker("dtpUnfixtime1", true);
     cbbFixman1 = handmen("cbbFixman1");
     TFieldLink::Bind(cbbFixman1, f("Fixman"));
     cbbUnfixman1 = handmen("cbbUnfixman1");
@@ -64,7 +86,8 @@ TPartfixEditFrm::TPartfixEditFrm(QWidget *parent) : TRecordDlgFrm(PartLogs::Fixe
     using namespace Layouting;
     grpUnfix1 = new QGroupBox(QStringLiteral("卸载"));
     grpUnfix1->setObjectName(QStringLiteral("grpUnfix1"));
-    Form{field(QStringLiteral("卸载时间"), dtpUnfixtime1), br,
+    Form{field(QStringLiteral("卸载日期"), dtpUnfixdate1), br,
+         field(QStringLiteral("卸载时间"), dtpUnfixtime1), br,
          field(QStringLiteral("拆卸人"), cbbUnfixman1), br, field(f("UnfixReason"))}
         .attachTo(grpUnfix1);
     Column{
@@ -76,7 +99,8 @@ TPartfixEditFrm::TPartfixEditFrm(QWidget *parent) : TRecordDlgFrm(PartLogs::Fixe
               Form{field(QStringLiteral("备件编号"), withButton(shown(this, "PartCode"), btnPart1)),
                    br, field(QStringLiteral("备件名称"), shown(this, "PartName")), br,
                    field(QStringLiteral("型号规格"), shown(this, "PartPartno"))}},
-        Form{field(QStringLiteral("安装时间"), dtpFixtime1), br,
+        Form{field(QStringLiteral("安装日期"), dtpFixdate1), br,
+             field(QStringLiteral("安装时间"), dtpFixtime1), br,
              field(QStringLiteral("安装人"), cbbFixman1), br, field(QStringLiteral("数量"), qty), br,
              field(f("Remarks"))},
         chkUnfix1,
@@ -109,8 +133,19 @@ void TPartfixEditFrm::load(const TRecord &fix)
     const bool removed = !fix.IsNull(QStringLiteral("Unfixtime"));
     chkUnfix1->setChecked(removed);
     grpUnfix1->setEnabled(removed);
-    dtpUnfixtime1->SetAsDateTime(removed ? fix.Value(QStringLiteral("Unfixtime"))
-                                         : QVariant(QDateTime::currentDateTime()));
+    showMoment(dtpFixdate1, dtpFixtime1, fix.Value(QStringLiteral("Fixtime")));
+    // A part still fitted has the clock's date and time ready for its removal.
+    showMoment(dtpUnfixdate1, dtpUnfixtime1, fix.Value(QStringLiteral("Unfixtime")));
+}
+
+QVariant TPartfixEditFrm::FixTime() const
+{
+    return momentOf(dtpFixdate1, dtpFixtime1);
+}
+
+QVariant TPartfixEditFrm::UnfixTime() const
+{
+    return momentOf(dtpUnfixdate1, dtpUnfixtime1);
 }
 
 void TPartfixEditFrm::SetAsset(int assetId)
@@ -129,8 +164,9 @@ void TPartfixEditFrm::SetPart(int partId)
 
 void TPartfixEditFrm::Prepare(TRecord &record)
 {
+    record.SetValue(QStringLiteral("Fixtime"), FixTime());
     if (chkUnfix1->isChecked()) {
-        record.SetValue(QStringLiteral("Unfixtime"), dtpUnfixtime1->AsDateTime());
+        record.SetValue(QStringLiteral("Unfixtime"), UnfixTime());
         return;
     }
     for (const char *column : {"Unfixtime", "Unfixman", "UnfixReason"})

@@ -23,8 +23,13 @@ public:
     void SetAsset(int assetId);
     void SetPart(int partId);
 
+    // When the part was fitted and when it came off, each as a date and a time picker.
+    QVariant FixTime() const;
+    QVariant UnfixTime() const;
+
     QPushButton *btnAsset1, *btnPart1;
-    TdzDateTimePicker *dtpFixtime1, *dtpUnfixtime1;
+    TdzDateTimePicker *dtpFixdate1, *dtpFixtime1;     // "安装日期", "安装时间"
+    TdzDateTimePicker *dtpUnfixdate1, *dtpUnfixtime1; // "卸载日期", "卸载时间"
     QCheckBox *chkUnfix1;
     QGroupBox *grpUnfix1;
     TdzComboBox *cbbFixman1, *cbbUnfixman1;
