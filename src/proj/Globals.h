@@ -2,13 +2,15 @@
 // Process-wide values set once at start-up and read by the caption, the About box, the error
 // report and the help invocation.
 
+#include "ProductName.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
 namespace Globals {
 // The values the program starts with.
-inline constexpr char16_t DefaultAppTitle[] = u"Corvane设备管理系统";
+inline constexpr const char16_t *DefaultAppTitle = Product::Title;
 inline constexpr char16_t DefaultEditionText[] = u"企业版 V3.4";
 inline constexpr char16_t DefaultProductCode[] = u"PLANTDESKSQL340";
 inline constexpr char16_t DefaultHelpFile[] = u"plantdesk.chm";
