@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <algorithm>
 #include <QFile>
 #include <QRegularExpression>
 #include <QDir>

@@ -2,15 +2,14 @@
 // Process-wide values set once at start-up and read by the caption, the About box, the error
 // report and the help invocation.
 
-#include "ProductName.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
 namespace Globals {
 // The values the program starts with.
-inline constexpr const char16_t *DefaultAppTitle = Product::Title;
+// The product's title, "PlantDesk 设备管理系统", set in one place for the build.
+QString DefaultAppTitle();
 inline constexpr char16_t DefaultEditionText[] = u"企业版 V3.4";
 inline constexpr char16_t DefaultProductCode[] = u"PLANTDESKSQL340";
 inline constexpr char16_t DefaultHelpFile[] = u"plantdesk.chm";
