@@ -1,6 +1,7 @@
 // plantdesk-admin: installs, checks and fills a PlantDesk database from the command line.
 
 #include "AdminTarget.h"
+#include "CommandHelp.h"
 #include "Database.h"
 #include "dzLib.h"
 #include "DemoData.h"
@@ -26,6 +27,7 @@ const char HelpText[] = R"(用法:
   plantdesk-admin demo  目标 [--size demo|mid|N-scale] [--seed N] [--end-date yyyy-MM-dd]
   plantdesk-admin report --data d0=FILE.csv[,d1=...] --out FILE [...]  (详见 report --help)
   plantdesk-admin --help
+  plantdesk-admin --version
 
 目标:
   --sqlite FILE
@@ -53,6 +55,50 @@ demo   在新数据库中填入一个工厂的演示数据(要填的数据库不
 使用环境变量 PGPASSWORD 或 ~/.pgpass, 这样密码不会出现在进程列表中.
 
 退出码: 0 成功, 1 失败或有缺少, 2 用法错误.)";
+
+const char HelpTextEnglish[] = R"(Usage:
+  plantdesk-admin init  TARGET [--schema 3.3]
+  plantdesk-admin check TARGET [--schema 3.3]
+  plantdesk-admin demo  TARGET [--size demo|mid|N-scale] [--seed N] [--end-date yyyy-MM-dd]
+  plantdesk-admin report --data d0=FILE.csv[,d1=...] --out FILE [...]  (see report --help)
+  plantdesk-admin --help
+  plantdesk-admin --version
+
+TARGET:
+  --sqlite FILE
+  --pg "host=H port=P dbname=D user=U [password=W]"
+
+init   Creates the PlantDesk database structure and its initial rows in an empty database
+       (the system operator sa, with an empty password).
+       --sqlite: a missing file is created; an existing file must be an empty database.
+       --pg:     the database must exist (createdb, for example) and be empty.
+       A database that is not empty is refused and left unchanged.
+       --schema 3.3 creates the structure before version 3.4 (no repair cost columns, no
+       team inspection tables and part views), to try the database upgrade on.
+check  Reads the whole database and reports damage; then lists the missing tables and
+       views ("table"), columns ("table.column") and indexes; exits with 1 when anything
+       is damaged or missing.
+       --schema 3.3 checks against the structure before version 3.4.
+demo   Fills a new database with the demonstration data of a plant (creating the structure
+       first when the database does not exist or is empty).
+       --size demo    a few dozen machines, to get to know the program (the default)
+       --size mid     a mid-size plant: 5000 machines, 300 departments, 20000 parts, about
+                      800 000 part bill lines, 300 000 repair orders, 1.2 million running records
+       --size N-scale N times the mid-size plant, for example 0.1-scale or 4-scale
+       --seed N       the random seed; the same seed and end date give the same data
+       --end-date D   the last day of the data (default: today)
+       The demonstration operators op01, op02 ... have their login name as password.
+
+--pg takes libpq's connection parameters: quote a value with blanks in single quotes.
+Without password, PGPASSWORD or ~/.pgpass is used, so the password stays out of the
+process list.
+
+Exit status: 0 success, 1 failure or something missing, 2 usage error.)";
+
+QString helpText()
+{
+    return CommandHelp::Pick(HelpText, HelpTextEnglish);
+}
 
 // A usage error: the message and the help text on stderr.
 class EUsage : public EError
@@ -315,25 +361,29 @@ int main(int argc, char *argv[])
     KeepLocalTimeZoneLoaded();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
-        FileOutput::PrintLine(stderr, QString::fromUtf8(HelpText));
+        FileOutput::PrintLine(stderr, helpText());
         return ExitUsage;
     }
     const QString name = args.takeFirst();
     if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
         name == QLatin1String("help")) {
-        FileOutput::PrintLine(stdout, QString::fromUtf8(HelpText));
+        FileOutput::PrintLine(stdout, helpText());
+        return ExitOk;
+    }
+    if (name == QLatin1String("--version")) {
+        FileOutput::PrintLine(stdout, CommandHelp::VersionText());
         return ExitOk;
     }
     const TCommand *command = findCommand(name);
     if (!command) {
         FileOutput::PrintLine(stderr,
-              QStringLiteral("不认识的命令: %1\n\n").arg(name) + QString::fromUtf8(HelpText));
+              QStringLiteral("不认识的命令: %1\n\n").arg(name) + helpText());
         return ExitUsage;
     }
     try {
         return command->run(args);
     } catch (const EUsage &e) {
-        FileOutput::PrintLine(stderr, e.Message() + QStringLiteral("\n\n") + QString::fromUtf8(HelpText));
+        FileOutput::PrintLine(stderr, e.Message() + QStringLiteral("\n\n") + helpText());
         return ExitUsage;
     } catch (const EError &e) {
         FileOutput::PrintLine(stderr, e.Message());

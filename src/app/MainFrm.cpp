@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QMimeDatabase>
 #include <QLabel>
 #include <QStatusBar>
 #include <QFileInfo>
@@ -43,6 +45,23 @@ QStringList desktopProgram(const char *setting, std::initializer_list<const char
     return {};
 }
 
+// Whether the desktop names a program for the file's type. Unsure (no xdg-mime to ask), the
+// desktop is left to try.
+bool desktopOpens(const QString &path)
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return true;
+    QProcess query;
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                          QMimeDatabase().mimeTypeForFile(path).name()});
+    if (!query.waitForFinished(3000))
+        return true;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// The readme and the news open in the desktop's program for text; where the desktop has none,
+// the program's own help window shows them.
 void openResourceFile(const QString &name)
 {
     const QString path = Paths::Resource(name);
@@ -50,7 +69,8 @@ void openResourceFile(const QString &name)
         ShowInfo(QStringLiteral("没有找到文件 %1").arg(name));
         return;
     }
-    OpenUrl(QUrl::fromLocalFile(path));
+    if (!desktopOpens(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        THelpFrm::ShowFile(path);
 }
 
 // The menu commands' icons: a name of the freedesktop icon naming scheme where one fits the

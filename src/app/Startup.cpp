@@ -14,7 +14,7 @@ int Startup::Run(TApplication &app, const TOptions &options)
 {
     // 1. The application's title and help file. The title is the application name (message
     // box captions, task bar), not the display name, which Qt would append to every caption.
-    QCoreApplication::setApplicationName(QString::fromUtf16(Globals::DefaultAppTitle));
+    QCoreApplication::setApplicationName(Globals::DefaultAppTitle());
     app.setProperty(TApplication::HelpFileProperty, QString::fromUtf16(Globals::DefaultHelpFile));
     QCoreApplication::processEvents();
 

@@ -361,6 +361,7 @@ void TRecordListFrm::OpenRecord(int id)
 void TRecordListFrm::PrintClick()
 {
     TBizOperator::Require(m_desc.printRight);
+    // The printout is headed as the list is ("备件资料"), not as its records ("备件登记").
     PrintWithDataSets({m_set->DataSet(), m_where->DataSet()}, m_desc.listReportGroup,
-                      TReportKind::List, m_desc.name);
+                      TReportKind::List, windowTitle());
 }

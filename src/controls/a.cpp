@@ -84,9 +84,26 @@ QString TaFrm::HelpTopicFor(const QString &componentName)
     return componentName.left(qMax(0, componentName.size() - 3));
 }
 
+QStringList TaFrm::HelpTopics() const
+{
+    QStringList topics{HelpTopic()};
+    for (const QMetaObject *m = metaObject(); m && m != &TaFrm::staticMetaObject;
+         m = m->superClass()) {
+        QString name = QString::fromLatin1(m->className());
+        if (name.startsWith(QLatin1Char('T')))
+            name.remove(0, 1);
+        if (!name.endsWith(QLatin1String("Frm")))
+            continue;
+        const QString topic = HelpTopicFor(name);
+        if (!topic.isEmpty() && !topics.contains(topic))
+            topics << topic;
+    }
+    return topics;
+}
+
 void TaFrm::ShowHelp(const QString &topic)
 {
-    THelpFrm::ShowTopic(topic.isEmpty() ? HelpTopic() : topic);
+    THelpFrm::ShowTopic(topic.isEmpty() ? HelpTopic() : topic, this);
 }
 
 void TaFrm::SetBorderless(bool borderless)

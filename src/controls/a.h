@@ -39,6 +39,9 @@ public:
     QString ComponentName() const;
     QString HelpTopic() const { return HelpTopicFor(ComponentName()); }
     static QString HelpTopicFor(const QString &componentName);
+    // The window's own topic, then its kind's, from the class it is built on up to the bases
+    // ("PartPickFrm": "PartPick", "RecordPicker"); help shows the first that has a page.
+    QStringList HelpTopics() const;
 
     TPosition Position() const { return m_position; }
     void SetPosition(TPosition position) { m_position = position; }

@@ -1,9 +1,11 @@
 #include "Globals.h"
 
+#include "ProductName.h"
+
 namespace {
 struct TValues
 {
-    QString appTitle = QString::fromUtf16(Globals::DefaultAppTitle);
+    QString appTitle = Globals::DefaultAppTitle();
     QString editionText = QString::fromUtf16(Globals::DefaultEditionText);
     QString productCode = QString::fromUtf16(Globals::DefaultProductCode);
     QString helpFile = QString::fromUtf16(Globals::DefaultHelpFile);
@@ -15,6 +17,11 @@ TValues &values()
     return v;
 }
 } // namespace
+
+QString Globals::DefaultAppTitle()
+{
+    return QString::fromUtf16(Product::Title);
+}
 
 void Globals::Store()
 {

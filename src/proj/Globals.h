@@ -8,7 +8,8 @@
 
 namespace Globals {
 // The values the program starts with.
-inline constexpr char16_t DefaultAppTitle[] = u"Corvane设备管理系统";
+// The product's title, "PlantDesk 设备管理系统", set in one place for the build.
+QString DefaultAppTitle();
 inline constexpr char16_t DefaultEditionText[] = u"企业版 V3.4";
 inline constexpr char16_t DefaultProductCode[] = u"PLANTDESKSQL340";
 inline constexpr char16_t DefaultHelpFile[] = u"plantdesk.chm";

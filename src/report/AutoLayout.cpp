@@ -1,49 +1,69 @@
 #include "AutoLayout.h"
 
 #include "DataSet.h"
-#include "dzLib.h"
+#include "ReportEngine.h"
+#include "ReportFormat.h"
 
-#include <numeric>
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <cmath>
+#include <functional>
+#include <optional>
 
 namespace ReportAutoLayout {
 
 namespace {
 
-constexpr double RowHeight = 6;
-constexpr double HeaderHeight = 7;
-constexpr double CharWidth = 1.75; // mm per half-width character at 9 pt
+constexpr double RowHeight = 6;    // mm at the base size
+constexpr double HeaderHeight = 7; // mm at the base size
+constexpr double Padding = 0.8;    // mm left and right of a cell's text
+constexpr double Slack = 0.4;      // mm, so rounding never pushes a measured text to a new line
+constexpr double TextCap = 45;     // mm at the base size: longer texts wrap
+constexpr int SampleRows = 1000;   // texts measured per column; numbers read every row
+// Key columns repeated on the pages across take at most this share of the page.
+constexpr double KeyShare = 0.4;
 
-// A field's width in its grid (pixels on a 96 dpi screen) is the width given to its column;
-// the type decides for a field without one. Never narrower than its title.
-double naturalWidth(const TField *f)
+enum class TColumnKind { Text, Number, Date, Flag };
+
+struct TColumn
 {
-    double mm = f->DisplayWidth() * 25.4 / 96;
-    if (!f->HasDisplayWidth() || f->DisplayWidth() <= 0) {
-        int chars = 0;
-        switch (f->DataType()) {
-        case TFieldType::Integer:
-            chars = 8;
-            break;
-        case TFieldType::LargeInt:
-        case TFieldType::Float:
-            chars = 12;
-            break;
-        case TFieldType::Boolean:
-            chars = 4;
-            break;
-        case TFieldType::Date:
-            chars = 10;
-            break;
-        case TFieldType::DateTime:
-            chars = 19;
-            break;
-        default:
-            chars = qBound(4, f->Size() > 0 ? f->Size() : DefaultStringSize, 30);
-        }
-        mm = chars * CharWidth + 2;
+    const TField *field = nullptr;
+    TColumnKind kind = TColumnKind::Text;
+    TValueFormat format;
+    bool summed = false;    // the bill's footer adds the column up
+    double headerMm = 0;    // the title's width at the base size, bold
+    double valueMm = 0;     // the widest value's (and total's) width at the base size
+};
+
+// Widths at the base size of the font every automatic template prints with.
+class TMeasure
+{
+public:
+    TMeasure()
+        : m_plain(MakeReportFont(font(false)))
+        , m_bold(MakeReportFont(font(true)))
+    {
     }
-    return qMax(mm, AnsiByteLength(f->DisplayLabel()) * CharWidth + 2);
-}
+    double Mm(const QString &text, bool bold) const
+    {
+        const QFontMetricsF &fm = bold ? m_bold : m_plain;
+        double widest = 0;
+        for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+            widest = qMax(widest, fm.horizontalAdvance(line.toString()));
+        return ReportUnits::ToMm(widest);
+    }
+
+private:
+    static TReportFont font(bool bold)
+    {
+        TReportFont f;
+        f.size = BaseFontSize;
+        f.bold = bold;
+        return f;
+    }
+    QFontMetricsF m_plain;
+    QFontMetricsF m_bold;
+};
 
 QString fieldRef(const QString &set, const TField *f)
 {
@@ -79,132 +99,361 @@ bool datesOnly(const TField *f)
     return true;
 }
 
-// The width a date column needs for its text; narrower, the dates would be cut.
-double dateWidth(const TField *f, bool dateOnly)
+bool isEmptyValue(const QVariant &v)
 {
-    switch (f->DataType()) {
-    case TFieldType::Date:
-        return 10 * CharWidth + 2;
-    case TFieldType::DateTime:
-        return (dateOnly ? 10 : 19) * CharWidth + 2;
-    default:
-        return 0;
-    }
+    if (!v.isValid() || v.isNull())
+        return true;
+    if (ReportFormat::IsNumeric(v))
+        return v.toDouble() == 0;
+    return v.toString().trimmed().isEmpty();
 }
 
-// The cell of a data row showing a field.
-TReportElement valueCell(const QString &set, const TField *f, double x, double width, bool dateOnly)
+// A user field nobody named still carries its generic caption ("字符型7", "数字型1").
+bool isUnnamedUserField(const TField *f)
 {
-    TReportElement e = textElement(QRectF(x, 0, width, RowHeight), QString());
-    const QString ref = fieldRef(set, f);
-    e.text = QLatin1Char('[') + ref + QLatin1Char(']');
-    e.frame.SetAll(true);
-    e.stretch = true;
-    e.padding = 0.8;
+    static const QRegularExpression generic(
+        QStringLiteral("^(字符型|数字型|日期型|备注型|布尔型|整数型)\\d+$"));
+    return generic.match(f->DisplayLabel()).hasMatch();
+}
+
+// Unit prices and rates do not add up; quantities and amounts do.
+bool addsUp(const TField *f)
+{
+    return f->DataType() == TFieldType::Float &&
+           !f->DisplayLabel().contains(QStringLiteral("价")) &&
+           !f->DisplayLabel().contains(QStringLiteral("率"));
+}
+
+TColumn describe(const TField *f, bool withTotals, const TMeasure &measure)
+{
+    TColumn c;
+    c.field = f;
     switch (f->DataType()) {
     case TFieldType::Integer:
     case TFieldType::LargeInt:
-        e.hAlign = THAlign::Right;
+        c.kind = TColumnKind::Number;
         break;
     case TFieldType::Float:
-        e.hAlign = THAlign::Right;
+        c.kind = TColumnKind::Number;
         if (!f->DisplayFormat().isEmpty()) {
-            e.format.kind = TValueFormat::Number;
-            e.format.pattern = f->DisplayFormat();
+            c.format.kind = TValueFormat::Number;
+            c.format.pattern = f->DisplayFormat();
         }
+        c.summed = withTotals && addsUp(f);
         break;
     case TFieldType::Boolean:
-        e.hAlign = THAlign::Center;
-        e.text = QStringLiteral("[IIF(%1 == 1, '√', '')]").arg(ref);
+        c.kind = TColumnKind::Flag;
         break;
     case TFieldType::Date:
     case TFieldType::DateTime:
-        e.hAlign = THAlign::Center;
-        if (dateOnly) {
-            e.format.kind = TValueFormat::Date;
-            e.format.pattern = QStringLiteral("yyyy-MM-dd");
+        c.kind = TColumnKind::Date;
+        if (f->DataType() == TFieldType::Date || datesOnly(f)) {
+            c.format.kind = TValueFormat::Date;
+            c.format.pattern = QStringLiteral("yyyy-MM-dd");
         }
         break;
     default:
+        break;
+    }
+    c.headerMm = measure.Mm(f->DisplayLabel(), true);
+
+    const int rows = f->DataSet()->RecordCount();
+    switch (c.kind) {
+    case TColumnKind::Flag:
+        c.valueMm = measure.Mm(QStringLiteral("√"), false);
+        break;
+    case TColumnKind::Date:
+        c.valueMm = measure.Mm(c.format.kind == TValueFormat::Date
+                                   ? QStringLiteral("2000-12-28")
+                                   : QStringLiteral("2000-12-28 20:08:28"),
+                               false);
+        break;
+    case TColumnKind::Number: {
+        // A number's text grows with its magnitude: the smallest and the largest value (and
+        // the total a footer prints) are the widest, so no number of the list is cut.
+        std::optional<double> low, high;
+        double positives = 0, negatives = 0;
+        for (int row = 0; row < rows; ++row) {
+            if (f->IsNullAt(row))
+                continue;
+            const double v = f->ValueAt(row).toDouble();
+            low = low ? qMin(*low, v) : v;
+            high = high ? qMax(*high, v) : v;
+            (v < 0 ? negatives : positives) += v;
+        }
+        QList<double> widest;
+        if (low)
+            widest << *low << *high;
+        if (c.summed)
+            widest << positives << negatives;
+        for (const double v : widest) {
+            const QVariant value = f->DataType() == TFieldType::Float ? QVariant(v)
+                                                                       : QVariant(qint64(v));
+            c.valueMm = qMax(c.valueMm, measure.Mm(ReportFormat::Format(value, c.format), false));
+        }
+        break;
+    }
+    case TColumnKind::Text: {
+        const int step = rows > SampleRows ? rows / SampleRows : 1;
+        for (int row = 0; row < rows; row += step)
+            if (!f->IsNullAt(row))
+                c.valueMm = qMax(c.valueMm,
+                                 measure.Mm(ReportFormat::Format(f->ValueAt(row), c.format), false));
+        break;
+    }
+    }
+    return c;
+}
+
+// The columns a table prints: the visible ones but pictures, and no user field nobody named
+// that is empty in every row.
+QList<TColumn> columnsOf(const TDataSet &set, bool withTotals)
+{
+    const TMeasure measure;
+    QList<TColumn> cols;
+    for (const TField *f : set.Fields()) {
+        if (!f->Visible() || f->DataType() == TFieldType::Blob)
+            continue;
+        if (isUnnamedUserField(f)) {
+            bool empty = true;
+            for (int row = 0; row < set.RecordCount() && empty; ++row)
+                empty = isEmptyValue(f->ValueAt(row));
+            if (empty)
+                continue;
+        }
+        cols << describe(f, withTotals, measure);
+    }
+    return cols;
+}
+
+// How a table goes onto paper: the type size, the page's orientation and the blocks of columns
+// printed one after the other (more than one: pages across), each with its columns' widths.
+struct TPlan
+{
+    double fontSize = BaseFontSize;
+    QList<QList<int>> blocks;
+    QList<QList<double>> widths;
+};
+
+double scaleOf(double fontSize)
+{
+    return fontSize / BaseFontSize;
+}
+
+// The least width that shows the title and the widest value, long texts wrapping at the cap.
+double naturalWidth(const TColumn &c, double fontSize)
+{
+    const double value = c.kind == TColumnKind::Text ? qMin(c.valueMm, TextCap) : c.valueMm;
+    return scaleOf(fontSize) * qMax(c.headerMm, value) + 2 * Padding + Slack;
+}
+
+double totalWidth(const QList<TColumn> &cols, const QList<int> &which, double fontSize)
+{
+    double total = 0;
+    for (const int i : which)
+        total += naturalWidth(cols[i], fontSize);
+    return total;
+}
+
+// Widens a block's columns to the content width: texts cut at the cap get their full width
+// first, then every column a share of what is left.
+QList<double> spread(const QList<TColumn> &cols, const QList<int> &block, double fontSize,
+                     double content)
+{
+    QList<double> widths;
+    for (const int i : block)
+        widths << naturalWidth(cols[i], fontSize);
+    double extra = content;
+    for (const double w : widths)
+        extra -= w;
+    if (extra <= 0)
+        return widths;
+    QList<double> wanted;
+    double wantedTotal = 0;
+    for (int j = 0; j < block.size(); ++j) {
+        const TColumn &c = cols[block[j]];
+        const double full = scaleOf(fontSize) * c.valueMm + 2 * Padding + Slack;
+        wanted << (c.kind == TColumnKind::Text ? qMax(0.0, full - widths[j]) : 0.0);
+        wantedTotal += wanted.last();
+    }
+    if (wantedTotal > 0) {
+        const double share = qMin(1.0, extra / wantedTotal);
+        for (int j = 0; j < block.size(); ++j)
+            widths[j] += wanted[j] * share;
+        extra -= wantedTotal * share;
+    }
+    double total = 0;
+    for (const double w : widths)
+        total += w;
+    if (extra > 0 && total > 0)
+        for (double &w : widths)
+            w += w / total * extra;
+    return widths;
+}
+
+TPlan plan(const QList<TColumn> &cols, TPageSetup &page)
+{
+    TPlan p;
+    QList<int> all;
+    for (int i = 0; i < cols.size(); ++i)
+        all << i;
+    const double portrait = page.ContentWidth();
+    if (totalWidth(cols, all, BaseFontSize) > portrait)
+        page.landscape = true;
+    const double content = page.ContentWidth();
+    double size = BaseFontSize;
+    if (totalWidth(cols, all, size) > content) {
+        // Text widths shrink with the type, the paddings do not.
+        const double padding = cols.size() * (2 * Padding + Slack);
+        const double atBase = totalWidth(cols, all, BaseFontSize) - padding;
+        size = std::floor(BaseFontSize * (content - padding) / atBase * 10) / 10;
+        size = qBound(MinFontSize, size, BaseFontSize);
+    }
+    p.fontSize = size;
+    if (totalWidth(cols, all, size) <= content || cols.size() < 2) {
+        p.blocks << all;
+    } else {
+        // The code, and a name beside it, tell on every page across which row is which.
+        QList<int> keys{0};
+        if (cols.size() > 2 && cols[0].kind == TColumnKind::Text &&
+            cols[1].kind == TColumnKind::Text &&
+            totalWidth(cols, {0, 1}, size) <= KeyShare * content)
+            keys << 1;
+        QList<int> block = keys;
+        for (int i = int(keys.size()); i < cols.size(); ++i) {
+            if (block.size() > keys.size() &&
+                totalWidth(cols, block, size) + naturalWidth(cols[i], size) > content) {
+                p.blocks << block;
+                block = keys;
+            }
+            block << i;
+        }
+        p.blocks << block;
+    }
+    for (const QList<int> &block : std::as_const(p.blocks))
+        p.widths << spread(cols, block, size, content);
+    return p;
+}
+
+double rowHeight(double fontSize)
+{
+    return RowHeight * qMax(scaleOf(fontSize), 0.8);
+}
+
+// The cell of a data row showing a column.
+TReportElement valueCell(const QString &set, const TColumn &c, double x, double width,
+                         double fontSize)
+{
+    TReportElement e = textElement(QRectF(x, 0, width, rowHeight(fontSize)), QString());
+    const QString ref = fieldRef(set, c.field);
+    e.text = QLatin1Char('[') + ref + QLatin1Char(']');
+    e.font.size = fontSize;
+    e.frame.SetAll(true);
+    e.stretch = true;
+    e.padding = Padding;
+    e.format = c.format;
+    switch (c.kind) {
+    case TColumnKind::Number:
+        e.hAlign = THAlign::Right;
+        e.wordWrap = false; // a number broken over two lines would show only its first part
+        break;
+    case TColumnKind::Flag:
+        e.hAlign = THAlign::Center;
+        e.text = QStringLiteral("[IIF(%1 == 1, '√', '')]").arg(ref);
+        break;
+    case TColumnKind::Date:
+        e.hAlign = THAlign::Center;
+        e.wordWrap = false;
+        break;
+    case TColumnKind::Text:
         e.canGrow = true; // long names wrap and the row grows, nothing is cut off
         break;
     }
     return e;
 }
 
-struct TColumns
-{
-    QList<const TField *> fields;
-    QList<double> widths;
-    QList<bool> datesOnly;
-};
-
-// The visible columns, widened or narrowed to the content width; a table wider than a portrait
-// page turns the page.
-TColumns fitColumns(const TDataSet &set, TPageSetup &page)
-{
-    TColumns cols;
-    for (const TField *f : set.Fields()) {
-        if (!f->Visible() || f->DataType() == TFieldType::Blob)
-            continue;
-        const bool dateOnly = datesOnly(f);
-        cols.fields << f;
-        cols.datesOnly << dateOnly;
-        cols.widths << qMax(naturalWidth(f), dateWidth(f, dateOnly));
-    }
-    const double total = std::accumulate(cols.widths.begin(), cols.widths.end(), 0.0);
-    if (total > page.ContentWidth())
-        page.landscape = true;
-    if (total <= 0)
-        return cols;
-    double dates = 0;
-    for (int i = 0; i < cols.fields.size(); ++i)
-        dates += dateWidth(cols.fields[i], cols.datesOnly[i]) > 0 ? cols.widths[i] : 0;
-    const double content = page.ContentWidth();
-    if (total > content && dates < content && total > dates) {
-        // Narrowing takes from the other columns: the dates keep the width of their text.
-        const double scale = (content - dates) / (total - dates);
-        for (int i = 0; i < cols.fields.size(); ++i)
-            if (dateWidth(cols.fields[i], cols.datesOnly[i]) <= 0)
-                cols.widths[i] *= scale;
-    } else {
-        const double scale = content / total;
-        for (double &w : cols.widths)
-            w *= scale;
-    }
-    return cols;
-}
-
-TReportBand columnHeader(const TColumns &cols)
+TReportBand columnHeader(const QList<TColumn> &cols, const QList<int> &block,
+                         const QList<double> &widths, double fontSize)
 {
     TReportBand b(TBandKind::ColumnHeader);
-    b.height = HeaderHeight;
+    b.height = HeaderHeight * qMax(scaleOf(fontSize), 0.8);
     double x = 0;
-    for (int i = 0; i < cols.fields.size(); ++i) {
+    for (int j = 0; j < block.size(); ++j) {
         TReportElement e =
-            textElement(QRectF(x, 0, cols.widths[i], HeaderHeight), cols.fields[i]->DisplayLabel());
+            textElement(QRectF(x, 0, widths[j], b.height), cols[block[j]].field->DisplayLabel());
         e.expressions = false;
         e.font.bold = true;
+        e.font.size = fontSize;
         e.fill = QColor(0xee, 0xee, 0xee);
         e.frame.SetAll(true);
         e.hAlign = THAlign::Center;
         e.stretch = true;
+        e.padding = Padding;
         b.elements << e;
-        x += cols.widths[i];
+        x += widths[j];
     }
     return b;
 }
 
-TReportBand dataBand(const QString &set, const TColumns &cols)
+TReportBand dataBand(const QString &set, const QList<TColumn> &cols, const QList<int> &block,
+                     const QList<double> &widths, double fontSize)
 {
     TReportBand b(TBandKind::Data);
-    b.height = RowHeight;
+    b.height = rowHeight(fontSize);
     double x = 0;
-    for (int i = 0; i < cols.fields.size(); ++i) {
-        b.elements << valueCell(set, cols.fields[i], x, cols.widths[i], cols.datesOnly[i]);
-        x += cols.widths[i];
+    for (int j = 0; j < block.size(); ++j) {
+        b.elements << valueCell(set, cols[block[j]], x, widths[j], fontSize);
+        x += widths[j];
     }
     return b;
+}
+
+// The bill's totals under the columns that add up, "合计" under the first.
+TReportBand totalsBand(const QString &set, const QList<TColumn> &cols, const QList<int> &block,
+                       const QList<double> &widths, double fontSize)
+{
+    TReportBand b(TBandKind::DataFooter);
+    b.height = rowHeight(fontSize);
+    double x = 0;
+    for (int j = 0; j < block.size(); ++j) {
+        const TColumn &c = cols[block[j]];
+        TReportElement e = textElement(QRectF(x, 0, widths[j], b.height), QString());
+        e.font.size = fontSize;
+        e.frame.SetAll(true);
+        e.stretch = true;
+        e.padding = Padding;
+        if (j == 0) {
+            e.text = QStringLiteral("合计");
+            e.font.bold = true;
+            e.hAlign = THAlign::Center;
+        } else if (c.summed) {
+            e.text = QStringLiteral("[SUM(%1)]").arg(fieldRef(set, c.field));
+            e.hAlign = THAlign::Right;
+            e.wordWrap = false;
+            e.format = c.format;
+        }
+        b.elements << e;
+        x += widths[j];
+    }
+    return b;
+}
+
+// One section per block of columns; the blocks after the first start on a new page. The footer
+// (a count, or totals) closes each block.
+QList<TDataSection> tableSections(const QString &set, const QList<TColumn> &cols, const TPlan &p,
+                                  const std::function<TReportBand(int block)> &footer)
+{
+    QList<TDataSection> sections;
+    for (int k = 0; k < p.blocks.size(); ++k) {
+        TDataSection s;
+        s.dataSet = set;
+        s.columnHeader = columnHeader(cols, p.blocks[k], p.widths[k], p.fontSize);
+        s.columnHeader->startNewPage = k > 0;
+        s.data = dataBand(set, cols, p.blocks[k], p.widths[k], p.fontSize);
+        s.footer = footer(k);
+        sections << s;
+    }
+    return sections;
 }
 
 // The heading; without a title the band holds nothing and takes no room.
@@ -242,7 +491,8 @@ TReportTemplate ListLayout(const TDataSet &rows, const TDataSet *criteria, const
 {
     TReportTemplate t;
     t.title = title;
-    const TColumns cols = fitColumns(rows, t.page);
+    const QList<TColumn> cols = columnsOf(rows, false);
+    const TPlan p = plan(cols, t.page);
     const double width = t.page.ContentWidth();
 
     TReportBand head = titleBand(title, width);
@@ -257,15 +507,14 @@ TReportTemplate ListLayout(const TDataSet &rows, const TDataSet *criteria, const
     }
     t.reportTitle = head;
 
-    TDataSection s;
-    s.dataSet = QStringLiteral("d0");
-    s.columnHeader = columnHeader(cols);
-    s.data = dataBand(QStringLiteral("d0"), cols);
-    TReportBand footer(TBandKind::DataFooter);
-    footer.height = 7;
-    footer.elements << textElement(QRectF(0, 1, width, 6), QStringLiteral("共 [COUNT()] 条记录"));
-    s.footer = footer;
-    t.sections << s;
+    const QString set = QStringLiteral("d0");
+    t.sections = tableSections(set, cols, p, [&](int) {
+        TReportBand footer(TBandKind::DataFooter);
+        footer.height = 7;
+        footer.elements << textElement(QRectF(0, 1, width, 6),
+                                       QStringLiteral("共 [COUNT()] 条记录"));
+        return footer;
+    });
     t.pageFooter = pageFooter(width);
     return t;
 }
@@ -274,7 +523,8 @@ TReportTemplate BillLayout(const TDataSet &header, const TDataSet &lines, const 
 {
     TReportTemplate t;
     t.title = title;
-    const TColumns cols = fitColumns(lines, t.page);
+    const QList<TColumn> cols = columnsOf(lines, true);
+    const TPlan p = plan(cols, t.page);
     const double width = t.page.ContentWidth();
 
     TReportBand head = titleBand(title, width);
@@ -297,39 +547,10 @@ TReportTemplate BillLayout(const TDataSet &header, const TDataSet &lines, const 
     head.height = top + ((n + perLine - 1) / perLine) * RowHeight + 2;
     t.reportTitle = head;
 
-    TDataSection s;
-    s.dataSet = QStringLiteral("d1");
-    s.columnHeader = columnHeader(cols);
-    s.data = dataBand(QStringLiteral("d1"), cols);
-    // Totals under the quantity and amount columns; unit prices and rates do not add up.
-    TReportBand footer(TBandKind::DataFooter);
-    footer.height = RowHeight;
-    double x = 0;
-    for (int i = 0; i < cols.fields.size(); ++i) {
-        const TField *f = cols.fields[i];
-        TReportElement e = textElement(QRectF(x, 0, cols.widths[i], RowHeight), QString());
-        e.frame.SetAll(true);
-        e.stretch = true;
-        e.padding = 0.8;
-        if (i == 0) {
-            e.text = QStringLiteral("合计");
-            e.font.bold = true;
-            e.hAlign = THAlign::Center;
-        } else if (f->DataType() == TFieldType::Float &&
-                   !f->DisplayLabel().contains(QStringLiteral("价")) &&
-                   !f->DisplayLabel().contains(QStringLiteral("率"))) {
-            e.text = QStringLiteral("[SUM(%1)]").arg(fieldRef(QStringLiteral("d1"), f));
-            e.hAlign = THAlign::Right;
-            if (!f->DisplayFormat().isEmpty()) {
-                e.format.kind = TValueFormat::Number;
-                e.format.pattern = f->DisplayFormat();
-            }
-        }
-        footer.elements << e;
-        x += cols.widths[i];
-    }
-    s.footer = footer;
-    t.sections << s;
+    const QString set = QStringLiteral("d1");
+    t.sections = tableSections(set, cols, p, [&](int k) {
+        return totalsBand(set, cols, p.blocks[k], p.widths[k], p.fontSize);
+    });
     t.pageFooter = pageFooter(width);
     return t;
 }

@@ -13,11 +13,7 @@
 
 using namespace ReportUnits;
 
-namespace {
-
-constexpr double Epsilon = 0.01;
-
-QFont makeFont(const TReportFont &f)
+QFont MakeReportFont(const TReportFont &f)
 {
     QFont q(f.family);
     q.setPixelSize(qMax(1, qRound(f.size * PerPoint)));
@@ -28,6 +24,10 @@ QFont makeFont(const TReportFont &f)
     q.setHintingPreference(QFont::PreferNoHinting);
     return q;
 }
+
+namespace {
+
+constexpr double Epsilon = 0.01;
 
 struct TAccumulator
 {
@@ -225,7 +225,7 @@ private:
         if (i >= 0)
             return i;
         m_fontSpecs.append(f);
-        const QFont q = makeFont(f);
+        const QFont q = MakeReportFont(f);
         m_out.fonts.append(q);
         m_metrics.emplace_back(q);
         // A line whose characters are fewer than width / widest glyph fits without measuring.

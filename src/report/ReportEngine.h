@@ -17,6 +17,10 @@
 
 class TDataSet;
 
+// The font a template's font prints with, sized in layout units (see ReportUnits): what the
+// engine measures and draws with, so a width measured with it holds in the printout.
+QFont MakeReportFont(const TReportFont &font);
+
 class TReportEngine
 {
 public:

@@ -5,6 +5,8 @@
 #include "Database.h"
 #include "Errors.h"
 #include "Facade.h"
+#include "Globals.h"
+#include "HelpFrm.h"
 #include "MainFrm.h"
 #include "MenuTitles.h"
 #include "Modules.h"
@@ -15,7 +17,9 @@
 #include "dzProj.h"
 #include "system/LoginFrm.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTextBrowser>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -282,8 +286,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("what");
-        QTest::newRow("自述文件") << "N44"
-                                  << "readme.txt";
         QTest::newRow("浏览官方网站") << "N24"
                                       << "http";
     }
@@ -300,6 +302,70 @@ private Q_SLOTS:
         QCOMPARE(prompts->shown.size(), 1);
         QCOMPARE(prompts->shown[0].kind, TPromptKind::Error);
         QVERIFY2(prompts->shown[0].text.contains(what), qPrintable(prompts->shown[0].text));
+    }
+
+    void readmeShowsInTheHelpWindowWhenTheDesktopHasNoProgramForIt()
+    {
+        // Neither the offscreen desktop nor a PATH without xdg-mime names a program for text.
+        const QByteArray path = qgetenv("PATH");
+        auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+        const QString empty = m_dir.filePath(QStringLiteral("no-programs"));
+        QVERIFY(QDir().mkpath(empty));
+        qputenv("PATH", empty.toUtf8());
+        TMain main;
+        TmainFrm frame;
+        TScriptedPromptsGuard prompts;
+        frame.N44->trigger();
+        QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        QPointer<THelpFrm> help = THelpFrm::Instance();
+        QVERIFY(help);
+        QVERIFY(help->Browser1->toPlainText().startsWith(Globals::AppTitle()));
+        delete help;
+    }
+
+    // F1 in any window a command opens finds a page of the window's own, and the page lists
+    // what the window holds.
+    void everyWindowsHelpKeyHasATopic()
+    {
+        PD_REQUIRE_ENGINE();
+        TTestDatabase db;
+        QVERIFY(db.ok());
+        TMain main;
+        RegisterModules(main);
+        TmainFrm frame;
+        TScriptedPromptsGuard prompts;
+        TOperatorGuard op(QStringLiteral("sa"), QString());
+        QMap<QString, QString> topics; // window -> its help topic
+        prompts->onEveryDialog<TaFrm>([&](TaFrm &dialog) {
+            topics.insert(dialog.ComponentName(), dialog.HelpTopic());
+            return int(QDialog::Rejected);
+        });
+        for (const QString &operation : TMain::Operations()) {
+            if (!main.IsRegistered(operation))
+                continue;
+            main.Open(operation);
+            for (QMdiSubWindow *sub : frame.MDIClient->subWindowList())
+                if (auto *window = qobject_cast<TaFrm *>(sub->widget()))
+                    topics.insert(window->ComponentName(), window->HelpTopic());
+        }
+        QVERIFY(topics.size() > 20);
+        QStringList missing;
+        for (auto it = topics.cbegin(); it != topics.cend(); ++it)
+            if (THelpFrm::TopicFile(it.value()).isEmpty())
+                missing << it.key();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(','))));
+
+        main.Open(QStringLiteral("OpenPartList"));
+        auto *list = qobject_cast<TaFrm *>(frame.MDIClient->activeSubWindow()->widget());
+        QVERIFY(list);
+        list->ShowHelp();
+        const QString page = THelpFrm::Instance()->Browser1->toPlainText();
+        for (const QString &part : {QStringLiteral("备件资料"), QStringLiteral("查询条件"),
+                                    QStringLiteral("列表的列"), QStringLiteral("命令"),
+                                    QStringLiteral("打印")})
+            QVERIFY2(page.contains(part), qPrintable(part + QStringLiteral(": ") + page));
+        QVERIFY(THelpFrm::Instance()->NoteLabel1->isHidden());
+        delete THelpFrm::Instance();
     }
 
     void restoredMainWindowKeepsItsTitleBarOnScreen()

@@ -27,7 +27,7 @@
 #include <stdexcept>
 
 namespace {
-const QString Title = QStringLiteral("Corvane设备管理系统");
+const QString Title = QStringLiteral("PlantDesk 设备管理系统");
 
 template<class T> QList<T *> topLevel()
 {

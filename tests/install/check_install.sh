@@ -25,11 +25,36 @@ for size in 16 22 24 32 48 64 128 256; do
     [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "${size}x${size} icon is ${w}x${h}"
 done
 [ -x "$stage/usr/bin/plantdesk" ] || fail "plantdesk is not executable"
-grep -q '^Exec=plantdesk$' "$stage/usr/share/applications/$id.desktop" || fail "Exec line"
-grep -q "^Icon=$id$" "$stage/usr/share/applications/$id.desktop" || fail "Icon line"
+desktop=$stage/usr/share/applications/$id.desktop
+grep -q '^Exec=plantdesk$' "$desktop" || fail "Exec line"
+grep -q "^Icon=$id$" "$desktop" || fail "Icon line"
 
 # The installed program finds its resources beside bin/ and runs from there.
 "$stage/usr/bin/plantdesk-admin" --help >/dev/null 2>&1 || fail "the installed plantdesk-admin does not start"
+
+# One product name: the program's (its version line, without any display), the menu entry's, the
+# README's and the readme's.
+version=$(LC_ALL=C.UTF-8 "$stage/usr/bin/plantdesk" --version) || fail "plantdesk --version"
+title=${version% *}
+[ -n "$title" ] && [ "$title" != "$version" ] || fail "plantdesk --version says: $version"
+grep -qxF "Name[zh_CN]=$title" "$desktop" || fail "the menu entry does not name $title"
+grep -qF "\"$title\"" "$(dirname "$0")/../../README.md" || fail "the README does not name $title"
+head -n 1 "$stage/usr/share/plantdesk/readme.txt" | grep -qF "$title" || fail "readme.txt does not name $title"
+
+# Manual pages in English and Chinese, made from the programs' own help.
+for program in plantdesk plantdesk-admin; do
+    for dir in man1 zh_CN/man1; do
+        page=$stage/usr/share/man/$dir/$program.1.gz
+        [ -s "$page" ] || fail "missing manual page $dir/$program.1.gz"
+        gzip -t "$page" || fail "$dir/$program.1.gz is no gzip file"
+    done
+    zcat "$stage/usr/share/man/man1/$program.1.gz" | grep -q 'Usage' || fail "$program.1 is not English"
+    zcat "$stage/usr/share/man/zh_CN/man1/$program.1.gz" | grep -q '用法' || fail "$program.1 (zh_CN) is not Chinese"
+done
+zcat "$stage/usr/share/man/man1/plantdesk.1.gz" | grep -q 'sa' || fail "plantdesk.1 does not say how to log in"
+for f in copyright changelog.gz; do
+    [ -s "$stage/usr/share/doc/plantdesk/$f" ] || fail "missing share/doc/plantdesk/$f"
+done
 
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$stage/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
@@ -60,6 +85,22 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
         grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
     done
     dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb -I"
+    # The description: a summary, then lines of at most 80 columns, none of a list's ";" joins.
+    description=$(dpkg-deb -f "$deb" Description)
+    awk 'length > 80 { long = 1 } END { exit long }' <<<"$description" \
+        || fail "a Description line is longer than 80 columns: $description"
+    grep -q '^ ;' <<<"$description" && fail "the Description's lines start with ';': $description"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$(zcat "$stage/usr/share/doc/plantdesk/changelog.gz" | sed -n '1s/.*(\(.*\)).*/\1/p')" ] \
+        || fail "the changelog's version is not the package's"
+    if command -v lintian >/dev/null; then
+        # Errors and warnings fail; informational tags and the "unknown" distribution of a
+        # package built outside Debian's archive do not.
+        report=$(lintian --no-tag-display-limit "$deb" 2>&1 || true)
+        problems=$(grep -E '^[EW]: ' <<<"$report" || true)
+        [ -z "$problems" ] || fail "lintian: $problems"
+    else
+        echo "lintian not installed: the package is not checked against Debian's policy"
+    fi
 else
     echo "dpkg-deb or dpkg-shlibdeps not installed: the package is not checked"
 fi

@@ -46,7 +46,9 @@ private Q_SLOTS:
     void printsThePrintersPageRange();
 
     void listLayoutShowsVisibleColumnsAndFilledCriteria();
-    void wideListTurnsThePage();
+    void autoLayoutFitsTurnsShrinksOrGoesAcross_data();
+    void autoLayoutFitsTurnsShrinksOrGoesAcross();
+    void autoLayoutNeverCutsANumberAndDropsUnnamedEmptyUserFields();
     void listLayoutGivesDatesRoomAndTheWorkbookATitleAcross();
     void billLayoutTotalsQuantitiesNotPrices();
 
@@ -371,18 +373,146 @@ void TestReportExport::listLayoutGivesDatesRoomAndTheWorkbookATitleAcross()
     QVERIFY2(colA.captured(1).toDouble() < 40, qPrintable(colA.captured(1)));
 }
 
-void TestReportExport::wideListTurnsThePage()
+namespace {
+// A list of `columns` text columns whose every value is `chars` characters long, the first
+// headed "编号" and the second "名称" as a register's are.
+std::unique_ptr<TDataSet> textColumns(int columns, int chars, int rows = 5)
 {
-    TDataSet wide;
-    for (int i = 0; i < 14; ++i)
-        wide.AddField(TFieldType::String, QStringLiteral("F%1").arg(i), 12);
-    wide.CreateTable();
-    const TReportTemplate t = ReportAutoLayout::ListLayout(wide, nullptr, QStringLiteral("宽表"));
-    QVERIFY(t.page.landscape);
-    QCOMPARE(t.sections[0].data.elements.size(), 14);
-    const TPreparedReport r = Prepare(t, {&wide});
-    QCOMPARE(r.PageCount(), 1);
-    QVERIFY(r.pages[0].size.width() > r.pages[0].size.height());
+    auto set = std::make_unique<TDataSet>();
+    for (int i = 0; i < columns; ++i)
+        set->AddField(TFieldType::String, QStringLiteral("F%1").arg(i), 60, true,
+                      i == 0 ? QStringLiteral("编号") : i == 1 ? QStringLiteral("名称")
+                                                               : QStringLiteral("列%1").arg(i));
+    set->CreateTable();
+    for (int r = 0; r < rows; ++r) {
+        set->Append();
+        for (int i = 0; i < columns; ++i)
+            set->Field(i)->SetValue(
+                QStringLiteral("R%1C%2").arg(r).arg(i).leftJustified(chars, QLatin1Char('x')));
+        set->Post();
+    }
+    return set;
+}
+
+QStringList dataRefs(const TDataSection &s)
+{
+    QStringList refs;
+    for (const TReportElement &e : s.data.elements)
+        refs << e.text;
+    return refs;
+}
+} // namespace
+
+void TestReportExport::autoLayoutFitsTurnsShrinksOrGoesAcross_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("chars");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<bool>("smallerType");
+    QTest::addColumn<bool>("pagesAcross");
+    QTest::newRow("fits portrait") << 5 << 8 << false << false << false;
+    QTest::newRow("needs landscape") << 10 << 12 << true << false << false;
+    QTest::newRow("needs a smaller type") << 14 << 12 << true << true << false;
+    QTest::newRow("needs pages across") << 24 << 16 << true << true << true;
+}
+
+void TestReportExport::autoLayoutFitsTurnsShrinksOrGoesAcross()
+{
+    QFETCH(int, columns);
+    QFETCH(int, chars);
+    QFETCH(bool, landscape);
+    QFETCH(bool, smallerType);
+    QFETCH(bool, pagesAcross);
+    const auto set = textColumns(columns, chars);
+    const TReportTemplate t = ReportAutoLayout::ListLayout(*set, nullptr, QStringLiteral("宽表"));
+    QCOMPARE(t.page.landscape, landscape);
+    const double size = t.sections[0].data.elements[0].font.size;
+    QCOMPARE(size < ReportAutoLayout::BaseFontSize, smallerType);
+    QVERIFY(size >= ReportAutoLayout::MinFontSize);
+    QCOMPARE(t.sections.size() > 1, pagesAcross);
+
+    // Every column is printed once, besides the key columns repeated on the pages across; every
+    // block fills the page's width.
+    QSet<QString> printed;
+    for (int k = 0; k < t.sections.size(); ++k) {
+        const TDataSection &s = t.sections[k];
+        double width = 0;
+        for (const TReportElement &e : s.columnHeader->elements)
+            width += e.rect.width();
+        QVERIFY2(qAbs(width - t.page.ContentWidth()) < 0.01, qPrintable(QString::number(width)));
+        QCOMPARE(s.columnHeader->startNewPage, k > 0);
+        const QStringList refs = dataRefs(s);
+        if (k > 0)
+            QCOMPARE(refs.mid(0, 2), dataRefs(t.sections[0]).mid(0, 2));
+        for (const QString &ref : refs)
+            printed.insert(ref);
+    }
+    QCOMPARE(printed.size(), columns);
+
+    // No value is cut or broken: each prints whole on one line.
+    const TPreparedReport r = Prepare(t, {set.get()});
+    QVERIFY(r.errors.isEmpty());
+    QString text;
+    for (int page = 0; page < r.PageCount(); ++page)
+        text += r.PageText(page) + QLatin1Char('\n');
+    for (int i = 0; i < columns; ++i)
+        QVERIFY2(text.contains(set->Field(i)->AsString()), qPrintable(set->Field(i)->AsString()));
+    if (pagesAcross)
+        QVERIFY(r.PageCount() >= int(t.sections.size()));
+}
+
+void TestReportExport::autoLayoutNeverCutsANumberAndDropsUnnamedEmptyUserFields()
+{
+    // A bill's lines squeezed by many text columns still print their amounts and totals whole.
+    auto lines = textColumns(18, 14, 3);
+    lines->Close();
+    lines->AddField(TFieldType::Float, QStringLiteral("Amount"), -1, true, QStringLiteral("金额"))
+        ->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    lines->AddField(TFieldType::String, QStringLiteral("S7"), 20, true, QStringLiteral("字符型7"));
+    lines->AddField(TFieldType::Float, QStringLiteral("N1"), -1, true, QStringLiteral("数字型1"));
+    lines->AddField(TFieldType::String, QStringLiteral("S8"), 20, true, QStringLiteral("字符型8"));
+    lines->CreateTable();
+    const QList<double> amounts{240, 1234567.5, -0.25};
+    for (const double amount : amounts) {
+        lines->Append();
+        for (int i = 0; i < 18; ++i)
+            lines->Field(i)->SetValue(QStringLiteral("名称很长的一种备件%1").arg(i));
+        lines->FieldByName(QStringLiteral("Amount"))->SetValue(amount);
+        lines->FieldByName(QStringLiteral("N1"))->SetValue(0.0);
+        lines->FieldByName(QStringLiteral("S8"))->SetValue(QStringLiteral("有值"));
+        lines->Post();
+    }
+    TDataSet header;
+    header.AddField(TFieldType::String, QStringLiteral("BillNo"), 20, true, QStringLiteral("单号"));
+    header.CreateTable();
+    header.Append();
+    header.Field(0)->SetValue(QStringLiteral("BJCK-0001"));
+    header.Post();
+
+    const TReportTemplate t =
+        ReportAutoLayout::BillLayout(header, *lines, QStringLiteral("备件出库单"));
+    QStringList titles;
+    for (const TDataSection &s : t.sections)
+        for (const TReportElement &e : s.columnHeader->elements)
+            titles << e.text;
+    QVERIFY(!titles.contains(QStringLiteral("字符型7")));
+    QVERIFY(!titles.contains(QStringLiteral("数字型1")));
+    QVERIFY(titles.contains(QStringLiteral("字符型8")));
+
+    const TPreparedReport r = Prepare(t, {&header, lines.get()});
+    QVERIFY(r.errors.isEmpty());
+    QString text;
+    for (int page = 0; page < r.PageCount(); ++page)
+        text += r.PageText(page) + QLatin1Char('\n');
+    for (const QString &number : {QStringLiteral("240.00"), QStringLiteral("1,234,567.50"),
+                                  QStringLiteral("-0.25"), QStringLiteral("1,234,807.25")})
+        QVERIFY2(text.contains(number), qPrintable(number + QStringLiteral(" in ") + text));
+    // Nothing of a number column is clipped.
+    for (const TPreparedPage &page : r.pages)
+        for (const TPageItem &item : page.items)
+            if (const auto *t = std::get_if<TTextItem>(&item))
+                if (t->text.contains(QRegularExpression(QStringLiteral("^-?[0-9,]+\\.[0-9]{2}$"))))
+                    QVERIFY2(t->clip.isEmpty(), qPrintable(t->text));
 }
 
 void TestReportExport::billLayoutTotalsQuantitiesNotPrices()
