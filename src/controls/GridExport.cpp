@@ -7,7 +7,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QUrl>
+#include <vector>
 #include <xlsxwriter.h>
 
 namespace GridExport {
@@ -45,6 +48,38 @@ void writeHtml(TDataSet *dataSet, const QList<TColumn> &columns,
         row([r](const TColumn &c) { return CellText(c.Field, r); });
     write(QStringLiteral("</table>\r\n</body>\r\n</html>\r\n"));
 }
+
+// What a field's values become in a workbook.
+enum class TCellKind { Text, Number, Date };
+
+TCellKind cellKind(const TField *field)
+{
+    if (field->IsNumeric())
+        return TCellKind::Number;
+    if (field->DataType() == TFieldType::Date || field->DataType() == TFieldType::DateTime)
+        return TCellKind::Date;
+    return TCellKind::Text;
+}
+
+// The workbook's number format for a number or date column; empty: the spreadsheet's general
+// format, which shows a number with the decimals it has.
+QString excelFormat(const TField *field, TCellKind kind)
+{
+    const QString &shown = field->DisplayFormat();
+    if (kind == TCellKind::Date) {
+        // A date-time field shown without its time ("yyyy-MM-dd") is a day.
+        const bool time =
+            field->DataType() == TFieldType::DateTime &&
+            (shown.isEmpty() || shown.contains(QLatin1Char('h'), Qt::CaseInsensitive));
+        return time ? QStringLiteral("yyyy-mm-dd hh:mm:ss") : QStringLiteral("yyyy-mm-dd");
+    }
+    // Fixed decimals ("0.00", "#,##0.00") read the same in the spreadsheet; optional ones
+    // ("0.##") would leave a bare decimal point behind a whole number there.
+    static const QRegularExpression fixed(QStringLiteral("^[#,]*0(\\.0+)?$"));
+    if (kind == TCellKind::Number && fixed.match(shown).hasMatch())
+        return shown;
+    return {};
+}
 } // namespace
 
 QString CellText(TField *field, int row)
@@ -52,12 +87,12 @@ QString CellText(TField *field, int row)
     return field->DisplayTextAt(row);
 }
 
-QString CsvValue(const QString &value)
+QString QuotedValue(const QString &value, QChar separator)
 {
-    static const QString special = QStringLiteral(",\"\r\n");
     bool quote = false;
     for (const QChar c : value) {
-        if (special.contains(c)) {
+        if (c == separator || c == QLatin1Char('"') || c == QLatin1Char('\r') ||
+            c == QLatin1Char('\n')) {
             quote = true;
             break;
         }
@@ -69,13 +104,35 @@ QString CsvValue(const QString &value)
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
+QString CsvValue(const QString &value)
+{
+    return QuotedValue(value, QLatin1Char(','));
+}
+
+QString FormulaSafe(const QString &text)
+{
+    static const QString starters = QStringLiteral("=+-@\t\r");
+    if (text.isEmpty() || !starters.contains(text.front()))
+        return text;
+    static const QRegularExpression plainNumber(QStringLiteral("^[+-]\\d+(\\.\\d+)?$"));
+    if (plainNumber.match(text).hasMatch())
+        return text;
+    return QLatin1Char('\'') + text;
+}
+
+QString TextFileCell(TField *field, int row)
+{
+    const QString text = CellText(field, row);
+    return field->IsNumeric() ? text : FormulaSafe(text);
+}
+
 int WriteText(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &columns,
               TSeparator separator)
 {
     const bool csv = separator == TSeparator::Comma;
     const QChar sep = csv ? QLatin1Char(',') : QLatin1Char('\t');
     auto item = [&](const QString &v) {
-        return (csv ? CsvValue(v) : v) + sep;
+        return QuotedValue(v, sep) + sep;
     };
     FileOutput::TFileWriter file(fileName);
     // Spreadsheet programs read a CSV file as the legacy code page unless it starts with the
@@ -84,13 +141,13 @@ int WriteText(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &
         file.Write(QByteArrayLiteral("\xEF\xBB\xBF"));
     QString line;
     for (const TColumn &c : columns)
-        line += item(c.Caption);
+        line += item(FormulaSafe(c.Caption));
     file.Write((line + CrLf).toUtf8());
     const int count = dataSet->RecordCount();
     for (int row = 0; row < count; ++row) {
         line.clear();
         for (const TColumn &c : columns)
-            line += item(CellText(c.Field, row));
+            line += item(TextFileCell(c.Field, row));
         line += CrLf;
         file.Write(line.toUtf8());
     }
@@ -127,22 +184,67 @@ int WriteXlsx(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     lxw_format *text = workbook_add_format(wb);
     format_set_num_format_index(text, 49); // the built-in "@": text
+    QHash<QString, lxw_format *> numFormats;
+    auto numFormat = [&](const QString &excelFormat) {
+        lxw_format *&f = numFormats[excelFormat];
+        if (!f) {
+            f = workbook_add_format(wb);
+            format_set_num_format(f, excelFormat.toUtf8().constData());
+        }
+        return f;
+    };
+    std::vector<TCellKind> kinds;
+    std::vector<lxw_format *> formats;
     for (int c = 0; c < columns.size(); ++c) {
+        const TCellKind kind = cellKind(columns[c].Field);
+        const QString excel = excelFormat(columns[c].Field, kind);
+        kinds.push_back(kind);
+        formats.push_back(kind == TCellKind::Text ? text
+                          : excel.isEmpty()       ? nullptr
+                                                  : numFormat(excel));
         const double chars = qBound(6.0, columns[c].Field->DisplayWidth() / 7.0, 60.0);
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), chars, text);
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), chars, formats.back());
     }
-    auto put = [&](int row, int col, const QString &value) {
+    auto putText = [&](int row, int col, const QString &value) {
         if (value.isEmpty())
             return;
         worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col),
                                FileOutput::XlsxText(value).constData(), text);
     };
     for (int c = 0; c < columns.size(); ++c)
-        put(0, c, columns[c].Caption);
+        putText(0, c, columns[c].Caption);
     const int count = dataSet->RecordCount();
-    for (int row = 0; row < count; ++row)
-        for (int c = 0; c < columns.size(); ++c)
-            put(row + 1, c, CellText(columns[c].Field, row));
+    for (int row = 0; row < count; ++row) {
+        for (int c = 0; c < columns.size(); ++c) {
+            TField *f = columns[c].Field;
+            const auto r = lxw_row_t(row + 1);
+            const auto col = lxw_col_t(c);
+            switch (kinds[size_t(c)]) {
+            case TCellKind::Number: {
+                const QVariant v = f->ValueAt(row);
+                if (!v.isNull())
+                    worksheet_write_number(ws, r, col, v.toDouble(), formats[size_t(c)]);
+                break;
+            }
+            case TCellKind::Date: {
+                const QVariant v = f->ValueAt(row);
+                if (v.isNull())
+                    break;
+                const QDateTime t =
+                    f->DataType() == TFieldType::Date ? v.toDate().startOfDay() : v.toDateTime();
+                if (!t.isValid())
+                    break;
+                lxw_datetime dt{t.date().year(), t.date().month(),  t.date().day(),
+                                t.time().hour(), t.time().minute(), double(t.time().second())};
+                worksheet_write_datetime(ws, r, col, &dt, formats[size_t(c)]);
+                break;
+            }
+            case TCellKind::Text:
+                putText(row + 1, c, CellText(f, row));
+                break;
+            }
+        }
+    }
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR)
         FileOutput::CannotWrite(fileName, QString::fromUtf8(lxw_strerror(rc)));

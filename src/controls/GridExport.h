@@ -22,18 +22,29 @@ struct TColumn
 enum class TSeparator { Tab, Comma };
 
 // Every value (and caption) is followed by the separator and every line ends with CR LF, UTF-8.
-// With commas, a value holding a comma, a quote or a line break is quoted (quotes doubled), so the
-// columns stay in place.
+// A value holding the separator, a quote or a line break is quoted (quotes doubled), so rows and
+// columns stay in place for a spreadsheet program or a CSV reader; text a spreadsheet program
+// would run as a formula is written as text (FormulaSafe).
 int WriteText(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &columns,
               TSeparator separator);
+QString QuotedValue(const QString &value, QChar separator);
 QString CsvValue(const QString &value);
+// A text that starts with "=", "+", "-", "@", a tab or a CR gets a leading apostrophe, so a
+// spreadsheet program opening the file shows it instead of evaluating it. A plain signed number
+// ("-12.5") stays as it is: it reads as the number it is and cannot start a formula.
+QString FormulaSafe(const QString &text);
+// The text of a record's value in a text file: a number field's value as it is shown, any other
+// value formula-safe.
+QString TextFileCell(TField *field, int row);
 
 // The table as the grid and the wizard write it, one tag per line; values are HTML-escaped and
 // the page declares its UTF-8 encoding.
 int WriteHtml(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &columns);
 QString HtmlText(TDataSet *dataSet, const QList<TColumn> &columns);
 
-// A workbook with one sheet: every cell formatted as text, the captions in row 1.
+// A workbook with one sheet, the captions in row 1: numbers are number cells (in the field's
+// fixed-decimals format, if it has one), dates and times date cells, everything else text
+// cells in columns formatted as text.
 int WriteXlsx(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &columns);
 
 // The text a record's value is exported as.

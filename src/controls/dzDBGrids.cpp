@@ -922,7 +922,7 @@ void TCustomDzGrid::ExportClick()
 {
     dzProj::CurrentOperator().CheckRight(Rights::Export);
     if (DataSet() && DataSet()->Active() && exporter())
-        exporter()(DataSet(), window());
+        exporter()(DataSet(), ExportColumns(), window());
 }
 
 void TCustomDzGrid::SaveToExcel()

@@ -84,8 +84,9 @@ public:
     TdzPopupMenu *PopupMenuDz() const { return m_popup; }
 
     // The export wizard sits above the grids; the application installs it. Without one the
-    // "导出" command is hidden.
-    using TExporter = std::function<void(TDataSet *dataSet, QWidget *parent)>;
+    // "导出" command is hidden. It offers the grid's visible columns (ExportColumns).
+    using TExporter = std::function<void(
+        TDataSet *dataSet, const QList<GridExport::TColumn> &columns, QWidget *parent)>;
     static void SetExporter(TExporter exporter);
     static bool HasExporter();
 

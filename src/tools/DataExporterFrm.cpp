@@ -15,11 +15,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
-constexpr int FieldNameRole = Qt::UserRole;
+constexpr int ColumnRole = Qt::UserRole; // the index in the offered columns
 const QString NextText = QStringLiteral("下一步(&N)");
 const QString ConfirmText = QStringLiteral("确定(&N)");
 } // namespace
@@ -47,10 +48,33 @@ QString TDataExporterFrm::FileFilter(int format)
     return format >= 0 && format < filters.size() ? filters[format] : QString();
 }
 
+QList<GridExport::TColumn> TDataExporterFrm::VisibleColumns(TDataSet *dataSet)
+{
+    QList<GridExport::TColumn> columns;
+    if (dataSet)
+        for (TField *f : dataSet->Fields())
+            if (f->Visible())
+                columns.append({f, f->DisplayLabel()});
+    return columns;
+}
+
 TDataExporterFrm::TDataExporterFrm(TDataSet *dataSet, QWidget *parent)
+    : TDataExporterFrm(dataSet, VisibleColumns(dataSet), parent)
+{
+}
+
+TDataExporterFrm::TDataExporterFrm(TDataSet *dataSet, const QList<GridExport::TColumn> &columns,
+                                   QWidget *parent)
     : TaFrm(parent)
     , m_dataSet(dataSet)
 {
+    QSet<QString> offered;
+    for (const GridExport::TColumn &c : columns)
+        if (c.Field && !offered.contains(c.Caption)) {
+            offered.insert(c.Caption);
+            m_columns.append(c);
+        }
+
     setObjectName(QStringLiteral("DataExporterFrm"));
     SetPosition(poOwnerFormCenter);
     setWindowTitle(QStringLiteral("导出..."));
@@ -64,9 +88,12 @@ TDataExporterFrm::TDataExporterFrm(TDataSet *dataSet, QWidget *parent)
     lstSource->setObjectName(QStringLiteral("lstSource"));
     lstDest = new QListWidget(this);
     lstDest->setObjectName(QStringLiteral("lstDest"));
-    for (QListWidget *l : {lstSource, lstDest})
+    for (QListWidget *l : {lstSource, lstDest}) {
         l->setMinimumSize(170, 230);
+        l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
     btnAdd = button(QStringLiteral(" >"), "btnAdd");
+    btnAddAll = button(QStringLiteral("全选"), "btnAddAll");
     btnRemove = button(QStringLiteral("< "), "btnRemove");
     btnUp = button(QStringLiteral("上移"), "btnUp");
     btnDown = button(QStringLiteral("下移"), "btnDown");
@@ -100,7 +127,8 @@ TDataExporterFrm::TDataExporterFrm(TDataSet *dataSet, QWidget *parent)
     using namespace Layouting;
     QWidget *columnsPage = Column{
         Group{title(QStringLiteral("选择数据列")),
-              Row{Column{QStringLiteral("可选项"), lstSource}, Column{st, btnAdd, btnRemove, st},
+              Row{Column{QStringLiteral("可选项"), lstSource},
+                  Column{st, btnAdd, btnAddAll, btnRemove, st},
                   Column{QStringLiteral("已选项"), lstDest}, Column{st, btnUp, btnDown, st}},
               lblHint}}.emerge();
     QWidget *outputPage = Column{Group{title(QStringLiteral("输出")), formats,
@@ -113,16 +141,15 @@ TDataExporterFrm::TDataExporterFrm(TDataSet *dataSet, QWidget *parent)
     Pages->addWidget(outputPage);
     Column{Pages, hr, Row{st, btnPrior, btnNext, btnCancel, btnHelp}}.attachTo(this);
 
-    if (m_dataSet) {
-        for (TField *f : m_dataSet->Fields()) {
-            auto *item = new QListWidgetItem(f->DisplayLabel(), lstSource);
-            item->setData(FieldNameRole, f->FieldName());
-        }
-        if (lstSource->count() > 0)
-            lstSource->setCurrentRow(0);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        auto *item = new QListWidgetItem(m_columns[i].Caption, lstSource);
+        item->setData(ColumnRole, i);
     }
+    if (lstSource->count() > 0)
+        lstSource->setCurrentRow(0);
 
     connect(btnAdd, &QPushButton::clicked, this, &TDataExporterFrm::MoveToChosen);
+    connect(btnAddAll, &QPushButton::clicked, this, &TDataExporterFrm::ChooseAll);
     connect(btnRemove, &QPushButton::clicked, this, &TDataExporterFrm::MoveBack);
     connect(lstSource, &QListWidget::itemDoubleClicked, this, &TDataExporterFrm::MoveToChosen);
     connect(lstDest, &QListWidget::itemDoubleClicked, this, &TDataExporterFrm::MoveBack);
@@ -140,27 +167,43 @@ TDataExporterFrm::TDataExporterFrm(TDataSet *dataSet, QWidget *parent)
 
 TDataExporterFrm::~TDataExporterFrm() = default;
 
-void TDataExporterFrm::moveItem(QListWidget *from, QListWidget *to)
+void TDataExporterFrm::moveItems(QListWidget *from, QListWidget *to, bool all)
 {
-    const int row = from->currentRow();
-    if (row < 0)
+    QList<int> rows;
+    for (int r = 0; r < from->count(); ++r)
+        if (all || from->item(r)->isSelected())
+            rows << r;
+    if (rows.isEmpty() && from->currentRow() >= 0)
+        rows << from->currentRow();
+    if (rows.isEmpty())
         return;
-    to->addItem(from->takeItem(row));
-    // The next item takes the selection, or the previous one at the end.
+    QList<QListWidgetItem *> moved;
+    for (qsizetype i = rows.size() - 1; i >= 0; --i)
+        moved.prepend(from->takeItem(rows[i]));
+    to->clearSelection();
+    for (QListWidgetItem *item : std::as_const(moved))
+        to->addItem(item);
+    // The item after the first one moved takes the selection, or the previous one at the end.
+    from->clearSelection();
     if (from->count() > 0)
-        from->setCurrentRow(qMin(row, from->count() - 1));
+        from->setCurrentRow(qMin(rows.first(), from->count() - 1));
     to->setCurrentRow(to->count() - 1);
     updateButtons();
 }
 
 void TDataExporterFrm::MoveToChosen()
 {
-    moveItem(lstSource, lstDest);
+    moveItems(lstSource, lstDest, false);
+}
+
+void TDataExporterFrm::ChooseAll()
+{
+    moveItems(lstSource, lstDest, true);
 }
 
 void TDataExporterFrm::MoveBack()
 {
-    moveItem(lstDest, lstSource);
+    moveItems(lstDest, lstSource, false);
 }
 
 void TDataExporterFrm::MoveChosen(int delta)
@@ -170,6 +213,7 @@ void TDataExporterFrm::MoveChosen(int delta)
     if (row < 0 || to < 0 || to >= lstDest->count())
         return;
     lstDest->insertItem(to, lstDest->takeItem(row));
+    lstDest->clearSelection();
     lstDest->setCurrentRow(to);
 }
 
@@ -177,7 +221,7 @@ QStringList TDataExporterFrm::ChosenFields() const
 {
     QStringList names;
     for (int i = 0; i < lstDest->count(); ++i)
-        names << lstDest->item(i)->data(FieldNameRole).toString();
+        names << m_columns.at(lstDest->item(i)->data(ColumnRole).toInt()).Field->FieldName();
     return names;
 }
 
@@ -235,6 +279,7 @@ void TDataExporterFrm::PriorClick()
 void TDataExporterFrm::updateButtons()
 {
     btnAdd->setEnabled(lstSource->count() > 0);
+    btnAddAll->setEnabled(lstSource->count() > 0);
     btnRemove->setEnabled(lstDest->count() > 0);
     btnPrior->setEnabled(PageIndex() > 0);
     btnNext->setText(PageIndex() == Pages->count() - 1 ? ConfirmText : NextText);
@@ -277,9 +322,8 @@ bool TDataExporterFrm::Confirm()
         return false;
 
     QList<GridExport::TColumn> columns;
-    for (const QString &name : ChosenFields())
-        if (TField *f = m_dataSet->FindField(name))
-            columns.append({f, f->DisplayLabel()});
+    for (int i = 0; i < lstDest->count(); ++i)
+        columns.append(m_columns.at(lstDest->item(i)->data(ColumnRole).toInt()));
     int count = 0;
     switch (format) {
     case fmtText:
@@ -304,10 +348,15 @@ bool TDataExporterFrm::Confirm()
     return true;
 }
 
-void Export(TDataSet *dataSet, QWidget *parent)
+void Export(TDataSet *dataSet, const QList<GridExport::TColumn> &columns, QWidget *parent)
 {
     if (!dataSet || !dataSet->Active())
         return;
-    TDataExporterFrm dlg(dataSet, parent);
+    TDataExporterFrm dlg(dataSet, columns, parent);
     Prompts().Run(dlg);
+}
+
+void Export(TDataSet *dataSet, QWidget *parent)
+{
+    Export(dataSet, TDataExporterFrm::VisibleColumns(dataSet), parent);
 }

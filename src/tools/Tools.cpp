@@ -8,7 +8,8 @@
 
 void InstallTools()
 {
-    TCustomDzGrid::SetExporter([](TDataSet *dataSet, QWidget *parent) { Export(dataSet, parent); });
+    TCustomDzGrid::SetExporter([](TDataSet *dataSet, const QList<GridExport::TColumn> &columns,
+                                  QWidget *parent) { Export(dataSet, columns, parent); });
     // The designer works on the template alone; the store it saves into is the report's.
     TRep::SetDesigner([](TRep &report) {
         TReportDesignerFrm designer(report.Engine(), TPrompts::ActiveParent());

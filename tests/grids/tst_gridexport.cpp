@@ -1,11 +1,13 @@
 // The list exports: the grids' one-click workbook and web page, and the export wizard with its
-// four formats, for values that break naive writers (markup, commas, quotes, line breaks,
-// Chinese text).
+// four formats, for values that break naive writers (markup, commas, quotes, tabs, line breaks,
+// Chinese text, text a spreadsheet would run as a formula). Text files and workbooks are read
+// back with Python's csv module and openpyxl.
 
 #include "DataExporterFrm.h"
 #include "GridExport.h"
 #include "GridFixture.h"
 #include "Prompts.h"
+#include "PyRead.h"
 #include "Tools.h"
 #include "Xlsx.h"
 #include "dzDBGrids.h"
@@ -81,13 +83,20 @@ private Q_SLOTS:
     void exportedFilesFollowTheUmask_data();
     void exportedFilesFollowTheUmask();
     void textAndCsvFilesEndEveryValueWithTheSeparator();
-    void workbookHoldsVisibleColumnsAsTextAndReadsBack();
+    void textFilesWriteFormulasAsText_data();
+    void textFilesWriteFormulasAsText();
+    void textFilesKeepRowsAndColumnsForAReader_data();
+    void textFilesKeepRowsAndColumnsForAReader();
+    void workbookHoldsVisibleColumnsAndReadsBack();
+    void workbookHoldsNumbersAndDatesAsSuch();
     void gridWorkbookOpensInTheSpreadsheetProgram();
     void withoutSpreadsheetProgramTheWorkbookIsSavedWhereAsked();
 
     void gridExportCommandNeedsTheInstalledWizard();
     void wizardRefusesUntilColumnsFormatAndFileAreGiven();
     void wizardMovesItemsBetweenListsAndKeepsSelection();
+    void wizardOffersTheListsVisibleColumnsOnce();
+    void wizardChoosesAllOrSeveralAtOnce();
     void wizardSwitchesExtensionWithTheFormat();
     void wizardAsksBeforeOverwriting();
     void wizardWritesEachFormatInTheChosenOrder_data();
@@ -296,11 +305,109 @@ void TestGridExport::textAndCsvFilesEndEveryValueWithTheSeparator()
     const QString txt = m_dir.filePath(QStringLiteral("t.txt"));
     GridExport::WriteText(txt, ds.get(), columns, GridExport::TSeparator::Tab);
     QCOMPARE(readAll(txt),
-             QStringLiteral("代码\t名称\t\r\n007\t<b>Tom & Jerry</b>\t\r\na,b\tsay \"hi\"\t\r\n"
-                            "L1\t第一行\r\n第二行\t\r\n"));
+             QStringLiteral("代码\t名称\t\r\n007\t<b>Tom & Jerry</b>\t\r\n"
+                            "a,b\t\"say \"\"hi\"\"\"\t\r\nL1\t\"第一行\r\n第二行\"\t\r\n"));
 }
 
-void TestGridExport::workbookHoldsVisibleColumnsAsTextAndReadsBack()
+void TestGridExport::textFilesWriteFormulasAsText_data()
+{
+    // A text value and a number; what a CSV reader gets back for each.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QString>("textRead");
+    QTest::addColumn<QString>("numberRead");
+    QTest::newRow("hyperlink") << "=HYPERLINK(\"http://x.example/?a\",\"看\")" << 1.0
+                               << "'=HYPERLINK(\"http://x.example/?a\",\"看\")"
+                               << "1";
+    QTest::newRow("command") << "+cmd|' /C calc'!A0" << 0.0 << "'+cmd|' /C calc'!A0"
+                             << "0";
+    QTest::newRow("at") << "@SUM(1)" << 2.5 << "'@SUM(1)"
+                        << "2.5";
+    QTest::newRow("minus formula") << "-2+3" << -3.0 << "'-2+3"
+                                   << "-3";
+    QTest::newRow("tab first") << "\t=1" << 0.0 << "'\t=1"
+                               << "0";
+    QTest::newRow("CR first") << "\r=1" << 0.0 << "'\r=1"
+                              << "0";
+    QTest::newRow("negative number as text") << "-12.5" << -12.5 << "-12.5"
+                                             << "-12.5";
+    QTest::newRow("signed number as text") << "+8613800000000" << 0.0 << "+8613800000000"
+                                           << "0";
+    QTest::newRow("later sign") << "A=B+C" << 0.0 << "A=B+C"
+                                << "0";
+    QTest::newRow("lone minus") << "-" << 0.0 << "'-"
+                                << "0";
+}
+
+void TestGridExport::textFilesWriteFormulasAsText()
+{
+    PYREAD_REQUIRE("csv");
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    QFETCH(QString, textRead);
+    QFETCH(QString, numberRead);
+    auto ds = MakeSet({{1, QStringLiteral("=c"), text, number, 0}});
+    const QList<GridExport::TColumn> columns{
+        {ds->FieldByName(QStringLiteral("Name")), QStringLiteral("=名称")},
+        {ds->FieldByName(QStringLiteral("Price")), QStringLiteral("单价")}};
+    for (const auto separator : {GridExport::TSeparator::Tab, GridExport::TSeparator::Comma}) {
+        const bool csv = separator == GridExport::TSeparator::Comma;
+        const QString file =
+            m_dir.filePath(csv ? QStringLiteral("f.csv") : QStringLiteral("f.txt"));
+        GridExport::WriteText(file, ds.get(), columns, separator);
+        QString error;
+        const QList<QStringList> rows =
+            PyRead::ReadDelimited(file, csv ? QLatin1Char(',') : QLatin1Char('\t'), &error);
+        QVERIFY2(rows.size() == 2, qPrintable(error));
+        // A caption is text too (user fields are labelled by the user).
+        QCOMPARE(rows[0], QStringList({"'=名称", "单价", ""}));
+        QCOMPARE(rows[1], QStringList({textRead, numberRead, ""}));
+    }
+}
+
+void TestGridExport::textFilesKeepRowsAndColumnsForAReader_data()
+{
+    QTest::addColumn<bool>("csv");
+    QTest::newRow("tab") << false;
+    QTest::newRow("comma") << true;
+}
+
+void TestGridExport::textFilesKeepRowsAndColumnsForAReader()
+{
+    PYREAD_REQUIRE("csv");
+    QFETCH(bool, csv);
+    const QStringList names{QStringLiteral("a\tb"),
+                            QStringLiteral("x\ny"),
+                            QStringLiteral("say \"hi\""),
+                            QStringLiteral("\"quoted\""),
+                            QStringLiteral("第一行\r\n第二行"),
+                            QStringLiteral("a,b"),
+                            QStringLiteral("tail\t"),
+                            QString()};
+    QList<TRow> rows;
+    for (int i = 0; i < names.size(); ++i)
+        rows.append({i + 1, QStringLiteral("C%1").arg(i + 1), names[i], 0.5, i});
+    auto ds = MakeSet(rows);
+    const QList<GridExport::TColumn> columns{
+        {ds->FieldByName(QStringLiteral("Code")), QStringLiteral("代码")},
+        {ds->FieldByName(QStringLiteral("Name")), QStringLiteral("名\t称")},
+        {ds->FieldByName(QStringLiteral("Qty")), QStringLiteral("数量")}};
+    const QString file = m_dir.filePath(csv ? QStringLiteral("r.csv") : QStringLiteral("r.txt"));
+    QCOMPARE(
+        GridExport::WriteText(file, ds.get(), columns,
+                              csv ? GridExport::TSeparator::Comma : GridExport::TSeparator::Tab),
+        int(names.size()));
+    QString error;
+    const QList<QStringList> read =
+        PyRead::ReadDelimited(file, csv ? QLatin1Char(',') : QLatin1Char('\t'), &error);
+    QVERIFY2(read.size() == names.size() + 1, qPrintable(error));
+    QCOMPARE(read[0], QStringList({"代码", "名\t称", "数量", ""}));
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(read[i + 1],
+                 QStringList({QStringLiteral("C%1").arg(i + 1), names[i], QString::number(i), ""}));
+}
+
+void TestGridExport::workbookHoldsVisibleColumnsAndReadsBack()
 {
     XLSX_REQUIRE_UNZIP();
     auto ds = trickySet();
@@ -316,8 +423,81 @@ void TestGridExport::workbookHoldsVisibleColumnsAsTextAndReadsBack()
     QCOMPARE(rows[1], QStringList({"2", "007", "<b>Tom & Jerry</b>", "1.5"}));
     QCOMPARE(rows[2], QStringList({"0", "a,b", "say \"hi\"", "0"}));
     QCOMPARE(rows[3].value(2), QStringLiteral("第一行\r\n第二行"));
-    // Every cell is formatted as text (built-in format 49, "@").
+    // Text columns are formatted as text (built-in format 49, "@").
     QVERIFY(Xlsx::Unzip(file, QStringLiteral("xl/styles.xml")).contains("numFmtId=\"49\""));
+}
+
+void TestGridExport::workbookHoldsNumbersAndDatesAsSuch()
+{
+    PYREAD_REQUIRE("openpyxl");
+    TDataSet ds;
+    ds.AddField(TFieldType::String, QStringLiteral("Code"), 20, true, QStringLiteral("编号"));
+    ds.AddField(TFieldType::Integer, QStringLiteral("Qty"), -1, true, QStringLiteral("数量"));
+    ds.AddField(TFieldType::Float, QStringLiteral("Value"), -1, true, QStringLiteral("原值"))
+        ->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    ds.AddField(TFieldType::Float, QStringLiteral("Price"), -1, true, QStringLiteral("单价"))
+        ->SetDisplayFormat(QStringLiteral("0.####"));
+    ds.AddField(TFieldType::Date, QStringLiteral("Day"), -1, true, QStringLiteral("日期"));
+    ds.AddField(TFieldType::DateTime, QStringLiteral("BuyDate"), -1, true,
+                QStringLiteral("购置日期"))
+        ->SetDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    ds.AddField(TFieldType::DateTime, QStringLiteral("AddTime"), -1, true,
+                QStringLiteral("添加时间"));
+    ds.CreateTable();
+    auto add = [&](const QVariantList &values) {
+        ds.Append();
+        for (int i = 0; i < values.size(); ++i)
+            ds.Fields()[size_t(i)]->SetValue(values[i]);
+        ds.Post();
+    };
+    add({QStringLiteral("007"), 3, 1234567.5, 0.125, QDate(2024, 2, 29),
+         QDateTime(QDate(2023, 12, 31), QTime(0, 0)),
+         QDateTime(QDate(2024, 6, 30), QTime(8, 9, 10))});
+    add({QStringLiteral("=1+1"), -2, -0.5, QVariant(), QVariant(), QVariant(), QVariant()});
+    QList<GridExport::TColumn> columns;
+    for (TField *f : ds.Fields())
+        columns.append({f, f->DisplayLabel()});
+    const QString file = m_dir.filePath(QStringLiteral("typed.xlsx"));
+    QCOMPARE(GridExport::WriteXlsx(file, &ds, columns), 2);
+
+    QString error;
+    const QList<QList<PyRead::TCell>> rows = PyRead::ReadWorkbook(file, &error);
+    QVERIFY2(rows.size() == 3, qPrintable(error));
+    QStringList captions;
+    for (const PyRead::TCell &c : rows[0])
+        captions << c.type + QLatin1Char(':') + c.value;
+    QCOMPARE(captions, QStringList({"s:编号", "s:数量", "s:原值", "s:单价", "s:日期", "s:购置日期",
+                                    "s:添加时间"}));
+    const struct
+    {
+        int row, column;
+        const char *type, *value, *format;
+    } cells[] = {
+        {1, 0, "s", "007", "@"},
+        {1, 1, "n", "3", "General"},
+        {1, 2, "n", "1234567.5", "#,##0.00"},
+        {1, 3, "n", "0.125", "General"},
+        {1, 4, "d", "2024-02-29T00:00:00", "yyyy-mm-dd"},
+        {1, 5, "d", "2023-12-31T00:00:00", "yyyy-mm-dd"},
+        {1, 6, "d", "2024-06-30T08:09:10", "yyyy-mm-dd hh:mm:ss"},
+        // A workbook cell holds text as text: nothing there runs as a formula.
+        {2, 0, "s", "=1+1", "@"},
+        {2, 1, "n", "-2", "General"},
+        {2, 2, "n", "-0.5", "#,##0.00"},
+        {2, 3, "n", "", ""}, // empty cells
+        {2, 4, "n", "", ""},
+    };
+    for (const auto &c : cells) {
+        const PyRead::TCell cell = rows[c.row].value(c.column);
+        const QString where = QStringLiteral("row %1 column %2").arg(c.row).arg(c.column);
+        QVERIFY2(cell.type == QLatin1String(c.type), qPrintable(where + ": " + cell.type));
+        if (cell.type == QLatin1String("n") && *c.value)
+            QCOMPARE(cell.number, QString::fromLatin1(c.value).toDouble());
+        else
+            QCOMPARE(cell.value, QString::fromUtf8(c.value));
+        QVERIFY2(!*c.format || cell.format == QLatin1String(c.format),
+                 qPrintable(where + ": " + cell.format));
+    }
 }
 
 void TestGridExport::gridWorkbookOpensInTheSpreadsheetProgram()
@@ -390,24 +570,88 @@ void TestGridExport::wizardMovesItemsBetweenListsAndKeepsSelection()
 {
     auto ds = trickySet();
     TDataExporterFrm dlg(ds.get());
-    QCOMPARE(dlg.lstSource->count(), 7); // every field, hidden ones too
+    QCOMPARE(dlg.lstSource->count(), 5); // the visible fields
     QVERIFY(!dlg.btnRemove->isEnabled());
     dlg.lstSource->setCurrentRow(1);
     dlg.MoveToChosen(); // 代码
     QCOMPARE(dlg.lstSource->currentItem()->text(), QStringLiteral("名称"));
     dlg.lstSource->setCurrentRow(dlg.lstSource->count() - 1);
-    dlg.MoveToChosen(); // 金额, the last: the previous one is selected next
-    QCOMPARE(dlg.lstSource->currentItem()->text(), QStringLiteral("备注"));
-    QCOMPARE(dlg.ChosenFields(), QStringList({"Code", "Total"}));
+    dlg.MoveToChosen(); // 数量, the last: the previous one is selected next
+    QCOMPARE(dlg.lstSource->currentItem()->text(), QStringLiteral("单价"));
+    QCOMPARE(dlg.ChosenFields(), QStringList({"Code", "Qty"}));
     dlg.MoveChosen(-1);
-    QCOMPARE(dlg.ChosenFields(), QStringList({"Total", "Code"}));
+    QCOMPARE(dlg.ChosenFields(), QStringList({"Qty", "Code"}));
     dlg.MoveBack();
-    QCOMPARE(dlg.lstSource->item(dlg.lstSource->count() - 1)->text(), QStringLiteral("金额"));
+    QCOMPARE(dlg.lstSource->item(dlg.lstSource->count() - 1)->text(), QStringLiteral("数量"));
     dlg.MoveBack();
     QVERIFY(!dlg.btnRemove->isEnabled());
     while (dlg.lstSource->count() > 0)
         dlg.MoveToChosen();
     QVERIFY(!dlg.btnAdd->isEnabled());
+}
+
+void TestGridExport::wizardOffersTheListsVisibleColumnsOnce()
+{
+    // As the equipment list: internal ids hidden, one value under two fields of one caption.
+    TDataSet ds;
+    ds.AddField(TFieldType::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
+    ds.AddField(TFieldType::Integer, QStringLiteral("CataId"), -1, false);
+    ds.AddField(TFieldType::String, QStringLiteral("Code"), 30, true, QStringLiteral("设备编号"));
+    ds.AddField(TFieldType::String, QStringLiteral("PartNo"), 50, false,
+                QStringLiteral("型号规格"));
+    ds.AddField(TFieldType::String, QStringLiteral("PartNo1"), 50, true,
+                QStringLiteral("型号规格"));
+    ds.AddField(TFieldType::Integer, QStringLiteral("StatusId"), -1, false);
+    ds.AddField(TFieldType::String, QStringLiteral("Manufactory1"), 50, true,
+                QStringLiteral("制造厂家"));
+    ds.AddField(TFieldType::String, QStringLiteral("Maker"), 50, true, QStringLiteral("制造厂家"));
+    ds.AddField(TFieldType::Float, QStringLiteral("Value"), -1, true, QStringLiteral("设备原值"));
+    ds.CreateTable();
+    TdzGridcx grid;
+    grid.SetDataSet(&ds);
+    grid.SetColumnVisible(grid.ColumnOfField(QStringLiteral("Id")), false);
+    grid.MoveColumn(grid.ColumnOfField(QStringLiteral("Value")), 0);
+
+    InstallTools();
+    auto uninstall = qScopeGuard([] { TCustomDzGrid::SetExporter({}); });
+    TScriptedPromptsGuard prompts;
+    QStringList offered, chosen;
+    prompts->onDialog<TDataExporterFrm>([&](TDataExporterFrm &dlg) {
+        for (int i = 0; i < dlg.lstSource->count(); ++i)
+            offered << dlg.lstSource->item(i)->text();
+        dlg.ChooseAll();
+        chosen = dlg.ChosenFields();
+        return int(QDialog::Rejected);
+    });
+    grid.ExportClick();
+    QCOMPARE(offered, QStringList({"设备原值", "设备编号", "型号规格", "制造厂家"}));
+    QCOMPARE(chosen, QStringList({"Value", "Code", "PartNo1", "Manufactory1"}));
+}
+
+void TestGridExport::wizardChoosesAllOrSeveralAtOnce()
+{
+    auto ds = trickySet();
+    TDataExporterFrm dlg(ds.get());
+    QCOMPARE(dlg.btnAddAll->text(), QStringLiteral("全选"));
+    // Several picked together move together, in the list's order.
+    dlg.lstSource->clearSelection();
+    dlg.lstSource->item(4)->setSelected(true);
+    dlg.lstSource->item(1)->setSelected(true);
+    dlg.MoveToChosen();
+    QCOMPARE(dlg.ChosenFields(), QStringList({"Code", "Qty"}));
+    QCOMPARE(dlg.lstSource->currentItem()->text(), QStringLiteral("名称"));
+    QCOMPARE(dlg.lstSource->selectedItems().size(), 1);
+    // "全选" adds the rest behind them.
+    dlg.btnAddAll->click();
+    QCOMPARE(dlg.ChosenFields(), QStringList({"Code", "Qty", "Id", "Name", "Price"}));
+    QVERIFY(!dlg.btnAddAll->isEnabled());
+    QVERIFY(!dlg.btnAdd->isEnabled());
+    dlg.lstDest->clearSelection();
+    dlg.lstDest->item(0)->setSelected(true);
+    dlg.lstDest->item(4)->setSelected(true);
+    dlg.MoveBack();
+    QCOMPARE(dlg.ChosenFields(), QStringList({"Qty", "Id", "Name"}));
+    QVERIFY(dlg.btnAddAll->isEnabled());
 }
 
 void TestGridExport::wizardSwitchesExtensionWithTheFormat()
@@ -494,8 +738,8 @@ void TestGridExport::wizardWritesEachFormatInTheChosenOrder()
     const QString text = readAll(file);
     switch (format) {
     case TDataExporterFrm::fmtText:
-        QVERIFY(text.startsWith(
-            QStringLiteral("名称\t编号\t\r\n第一行\r\n第二行\t3\t\r\nsay \"hi\"\t2\t\r\n")));
+        QVERIFY(text.startsWith(QStringLiteral(
+            "名称\t编号\t\r\n\"第一行\r\n第二行\"\t3\t\r\n\"say \"\"hi\"\"\"\t2\t\r\n")));
         break;
     case TDataExporterFrm::fmtCsv:
         QVERIFY(csvText(file).startsWith(
