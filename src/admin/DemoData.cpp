@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -86,6 +87,58 @@ QString CheckTarget(TDatabase &db)
                 .arg(QLatin1String(table));
     }
     return {};
+}
+
+TInUse InUse(TDatabase &db)
+{
+    // The rows of a fresh installation, counted in one made for the purpose.
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw EError(QStringLiteral("无法创建临时目录: %1").arg(dir.errorString()));
+    Installer::TNewSQLiteFile scratch(dir.filePath(QStringLiteral("fresh.db")));
+    TDatabase fresh;
+    QString error;
+    if (!fresh.TryConnect(scratch.ConnectionString(), &error))
+        throw EError(error);
+    Installer::Install(fresh);
+
+    TInUse result;
+    // The entries the demo data writes over, with what they hold now.
+    const QString company = QStringLiteral(
+        "select CompanyName, Manager, Tel, Fax, Address, Zip, Profile from Company where Id=1");
+    auto texts = [](TDatabase &from, const QString &sql) {
+        QStringList values;
+        TRawQuery q(from, sql);
+        q.Exec();
+        while (q.Next())
+            for (int i = 0; i < q.ColumnCount(); ++i)
+                values << q.Value(i).toString();
+        return values;
+    };
+    if (const QStringList now = texts(db, company); now != texts(fresh, company))
+        result.replaced << QStringLiteral("公司资料 \"%1\"").arg(now.value(0));
+    const struct
+    {
+        int key;
+        const char *name;
+    } lists[] = {{900, "班次"}, {901, "班长"}, {902, "接班人员"}};
+    for (const auto &l : lists) {
+        const QString sql = QStringLiteral("select List from options where Key=%1").arg(l.key);
+        if (const QStringList now = texts(db, sql); now != texts(fresh, sql))
+            result.replaced << QStringLiteral("%1列表 \"%2\"")
+                                   .arg(QString::fromUtf8(l.name), now.join(QLatin1Char(',')));
+    }
+    for (const Installer::TTableDef &t : Installer::Tables()) {
+        const QString sql = QStringLiteral("select count(*) from %1").arg(t.name);
+        const qint64 rows = db.Scalar(sql).toLongLong();
+        const qint64 installed = fresh.Scalar(sql).toLongLong();
+        if (rows != installed)
+            result.other << QStringLiteral("表 %1: %2 行(新安装时 %3 行)")
+                                .arg(t.name)
+                                .arg(rows)
+                                .arg(installed);
+    }
+    return result;
 }
 
 namespace {

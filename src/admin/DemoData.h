@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TDatabase;
@@ -45,6 +46,18 @@ struct TOptions
 // Why the database cannot take demo data (not the current schema, or business data already
 // present); empty when it can.
 QString CheckTarget(TDatabase &db);
+
+// What a database that may take demo data holds beyond a fresh installation: the entries the
+// demo data would replace (the company record, the shift lists, once typed in) and the tables
+// whose rows differ in number from a fresh installation's. Both empty for a database just
+// installed.
+struct TInUse
+{
+    QStringList replaced; // "公司资料 \"华东机械厂\""
+    QStringList other;    // "表 operator: 3 行(新安装时 1 行)"
+    bool IsEmpty() const { return replaced.isEmpty() && other.isEmpty(); }
+};
+TInUse InUse(TDatabase &db);
 
 // Fills the database in one transaction: all of it or nothing. Throws EError. Returns the
 // number of rows written.

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <cstdio>
 #include <optional>
@@ -24,7 +25,7 @@ enum TExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 const char HelpText[] = R"(用法:
   plantdesk-admin init  目标 [--schema 3.3]
   plantdesk-admin check 目标 [--schema 3.3]
-  plantdesk-admin demo  目标 [--size demo|mid|N-scale] [--seed N] [--end-date yyyy-MM-dd]
+  plantdesk-admin demo  目标 [--size demo|mid|N-scale] [--seed N] [--end-date yyyy-MM-dd] [--force]
   plantdesk-admin report --data d0=FILE.csv[,d1=...] --out FILE [...]  (详见 report --help)
   plantdesk-admin --help
   plantdesk-admin --version
@@ -49,6 +50,8 @@ demo   在新数据库中填入一个工厂的演示数据(要填的数据库不
        --size N-scale 中型工厂的 N 倍, 例如 0.1-scale 或 4-scale
        --seed N       随机数种子; 种子和截止日期相同时数据完全相同
        --end-date D   数据的截止日期(默认今天)
+       --force        数据库已在使用(例如已填写公司资料)但还没有业务数据时仍然填入;
+                      先列出将被替换的内容. 有业务数据的数据库总是拒绝.
        演示操作员 op01, op02 ... 的密码与登录名相同.
 
 --pg 的参数取 libpq 的写法: 值中有空格时用单引号括起来. 不写 password 时,
@@ -113,12 +116,20 @@ struct TArgs
     TTarget target;
     QHash<QString, QString> values;
 
-    static TArgs Parse(const QStringList &args, const QStringList &allowed)
+    QSet<QString> flags;
+
+    // Options take a value; flags (allowedFlags) stand alone.
+    static TArgs Parse(const QStringList &args, const QStringList &allowed,
+                       const QStringList &allowedFlags = {})
     {
         TArgs result;
         QStringList targetArgs;
         for (qsizetype i = 0; i < args.size(); ++i) {
             const QString &name = args.at(i);
+            if (allowedFlags.contains(name)) {
+                result.flags.insert(name);
+                continue;
+            }
             if (i + 1 >= args.size())
                 throw EUsage(QStringLiteral("选项 %1 缺少值").arg(name));
             const QString &value = args.at(++i);
@@ -243,10 +254,41 @@ void progressLine(const QString &line, bool final)
     }
 }
 
+// A database that was used after its installation (the company record typed in, operators
+// added) takes demo data only when forced, and then is told what the data replaces.
+bool acceptsDemoData(TDatabase &db, bool force)
+{
+    const Demo::TInUse inUse = Demo::InUse(db);
+    if (inUse.IsEmpty())
+        return true;
+    auto list = [](const QStringList &lines) {
+        for (const QString &line : lines)
+            FileOutput::PrintLine(stderr, QStringLiteral("  ") + line);
+    };
+    if (!force) {
+        FileOutput::PrintLine(stderr,
+                              QStringLiteral("数据库在安装之后已经使用过, 没有填入演示数据:"));
+        list(inUse.replaced + inUse.other);
+        FileOutput::PrintLine(stderr, QStringLiteral("确实要填入时加 --force."));
+        return false;
+    }
+    if (!inUse.replaced.isEmpty()) {
+        FileOutput::PrintLine(stderr, QStringLiteral("--force: 以下内容将被演示数据替换:"));
+        list(inUse.replaced);
+    }
+    if (!inUse.other.isEmpty()) {
+        FileOutput::PrintLine(
+            stderr, QStringLiteral("--force: 以下已有的行保留(与演示数据冲突时什么也不填入):"));
+        list(inUse.other);
+    }
+    return true;
+}
+
 int runDemo(const QStringList &argList)
 {
-    const TArgs args = TArgs::Parse(argList, {QStringLiteral("--size"), QStringLiteral("--seed"),
-                                              QStringLiteral("--end-date")});
+    const TArgs args = TArgs::Parse(
+        argList, {QStringLiteral("--size"), QStringLiteral("--seed"), QStringLiteral("--end-date")},
+        {QStringLiteral("--force")});
     Demo::TOptions options;
     QString error;
     if (!Demo::TSize::Parse(args.values.value(QStringLiteral("--size"), QStringLiteral("demo")),
@@ -299,6 +341,8 @@ int runDemo(const QStringList &argList)
                 FileOutput::PrintLine(stderr, refusal);
                 return ExitFailed;
             }
+            if (!acceptsDemoData(db, args.flags.contains(QStringLiteral("--force"))))
+                return ExitFailed;
         }
     }
     if (db.IsSQLite())

@@ -52,9 +52,11 @@ TFieldLink *TFieldLink::Bind(QWidget *control, TField *field)
     Unbind(control);
     if (!control || !field)
         return nullptr;
-    // A text edit takes no more than the column holds.
-    if (auto *edit = qobject_cast<QLineEdit *>(control);
-        edit && field->DataType() == TFieldType::String && field->Size() > 0)
+    // A text edit (or the edit of an editable combo box) takes no more than the column holds.
+    auto *edit = qobject_cast<QLineEdit *>(control);
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        edit = combo->lineEdit();
+    if (edit && field->DataType() == TFieldType::String && field->Size() > 0)
         edit->setMaxLength(field->Size());
     auto *link = new TFieldLink(control, field);
     link->Pull();

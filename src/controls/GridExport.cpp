@@ -195,10 +195,12 @@ int WriteXlsx(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &
     };
     std::vector<TCellKind> kinds;
     std::vector<lxw_format *> formats;
+    std::vector<bool> days;
     for (int c = 0; c < columns.size(); ++c) {
         const TCellKind kind = cellKind(columns[c].Field);
         const QString excel = excelFormat(columns[c].Field, kind);
         kinds.push_back(kind);
+        days.push_back(excel == QLatin1String("yyyy-mm-dd"));
         formats.push_back(kind == TCellKind::Text ? text
                           : excel.isEmpty()       ? nullptr
                                                   : numFormat(excel));
@@ -230,10 +232,13 @@ int WriteXlsx(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &
                 const QVariant v = f->ValueAt(row);
                 if (v.isNull())
                     break;
-                const QDateTime t =
+                QDateTime t =
                     f->DataType() == TFieldType::Date ? v.toDate().startOfDay() : v.toDateTime();
                 if (!t.isValid())
                     break;
+                // A column shown as days holds the day the list shows, without its time.
+                if (days[size_t(c)])
+                    t = t.date().startOfDay();
                 lxw_datetime dt{t.date().year(), t.date().month(),  t.date().day(),
                                 t.time().hour(), t.time().minute(), double(t.time().second())};
                 worksheet_write_datetime(ws, r, col, &dt, formats[size_t(c)]);

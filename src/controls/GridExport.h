@@ -43,8 +43,8 @@ int WriteHtml(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &
 QString HtmlText(TDataSet *dataSet, const QList<TColumn> &columns);
 
 // A workbook with one sheet, the captions in row 1: numbers are number cells (in the field's
-// fixed-decimals format, if it has one), dates and times date cells, everything else text
-// cells in columns formatted as text.
+// fixed-decimals format, if it has one), dates and times date cells (a field shown as days holds
+// the day), everything else text cells in columns formatted as text.
 int WriteXlsx(const QString &fileName, TDataSet *dataSet, const QList<TColumn> &columns);
 
 // The text a record's value is exported as.

@@ -39,8 +39,9 @@ int TSqlSet::OpenSql(const QString &sql, const TDBParameters &params)
         ShowInfo(QStringLiteral("SQL语句错误,原文如下:\r\n") + sql
                  + QStringLiteral("\r\n\r\n错误提示:\r\n") + text);
     }
-    // The set stays closed; reading its row count fails as on any closed set.
-    throw EDataSetError(QStringLiteral("不能对关闭的数据集执行此操作"));
+    // The set stays closed and the caller's operation ends here. The message above was the
+    // one the user needs: the silent abort keeps a second, about the closed set, from following.
+    throw TAbort();
 }
 
 void TSqlSet::Refresh()

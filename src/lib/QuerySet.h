@@ -29,7 +29,7 @@ public:
     int Tag = 0;
 
     // Runs the query and loads its rows; returns the row count. On failure shows
-    // "SQL语句错误,原文如下:..." and then fails like reading a closed set would.
+    // "SQL语句错误,原文如下:...", leaves the set closed and ends with the silent abort (TAbort).
     virtual int OpenSql(const QString &sql, const TDBParameters &params = {});
     // The same without any message: throws EDatabaseError. For callers that report themselves.
     int OpenSqlOrThrow(const QString &sql, const TDBParameters &params = {});

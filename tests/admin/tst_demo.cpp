@@ -351,10 +351,77 @@ private Q_SLOTS:
             QVERIFY(second.TryConnect(other.connectionString()));
             QCOMPARE(fingerprint(second), first);
         }
-        // A database with data is left alone.
+        // A database with data is left alone, forced or not: the plant's rows cannot be merged.
         r = RunAdmin(demo, 300000);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("已有业务数据")), qPrintable(r.err));
+        r = RunAdmin(demo + QStringList{QStringLiteral("--force")}, 300000);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("已有业务数据")), qPrintable(r.err));
+    }
+
+    void aDatabaseUsedSinceItsInstallationTakesDemoDataOnlyWhenForced_data()
+    {
+        // A statement run on the installed database, as the program would have written it, and
+        // what the refusal names.
+        QTest::addColumn<QString>("use");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("untouched") << ""
+                                   << "" << false;
+        QTest::newRow("company typed in")
+            << "update Company set CompanyName='华东机械厂', Tel='123' where Id=1"
+            << "公司资料 \"华东机械厂\"" << true;
+        QTest::newRow("shift list typed in") << "update options set List='早班,晚班' where Key=900"
+                                             << "班次列表 \"早班,晚班\"" << true;
+        QTest::newRow("layout saved") << "insert into syscols (F02, F06) values (1, 'Code=True120')"
+                                      << "表 syscols: 1 行(新安装时 0 行)" << false;
+    }
+
+    void aDatabaseUsedSinceItsInstallationTakesDemoDataOnlyWhenForced()
+    {
+        QFETCH(QString, use);
+        QFETCH(QString, named);
+        QFETCH(bool, replaced);
+        const TScratchDatabase target(QStringLiteral("u"));
+        TAdminResult r = RunAdmin(QStringList{QStringLiteral("init")} + target.adminTarget());
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        TDatabase used;
+        QVERIFY(used.TryConnect(target.connectionString()));
+        if (!use.isEmpty())
+            used.Execute(use);
+        const QString company = QStringLiteral("select CompanyName from Company where Id=1");
+        const QString typedCompany = used.Scalar(company).toString();
+        used.SetConnected(false);
+
+        const QStringList demo =
+            QStringList{QStringLiteral("demo")} + target.adminTarget() + DemoArgs;
+        r = RunAdmin(demo, 300000);
+        QVERIFY(used.TryConnect(target.connectionString()));
+        if (use.isEmpty()) {
+            // A database just installed takes the demo data as it is.
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            QVERIFY(count(used, QStringLiteral("select count(*) from equipments")) > 0);
+            return;
+        }
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(named) && r.err.contains(QStringLiteral("--force")),
+                 qPrintable(r.err));
+        QCOMPARE(count(used, QStringLiteral("select count(*) from equipments")), qint64(0));
+        QCOMPARE(used.Scalar(company).toString(), typedCompany);
+        used.SetConnected(false);
+
+        // Forced, it says what it replaces (or keeps) before it fills the database.
+        r = RunAdmin(demo + QStringList{QStringLiteral("--force")}, 300000);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString said = r.err.section(named, 0, 0);
+        QVERIFY2(r.err.contains(named), qPrintable(r.err));
+        QVERIFY2(said.contains(replaced ? QStringLiteral("将被演示数据替换")
+                                        : QStringLiteral("已有的行保留")),
+                 qPrintable(r.err));
+        QVERIFY(used.TryConnect(target.connectionString()));
+        QVERIFY(count(used, QStringLiteral("select count(*) from equipments")) > 0);
+        QCOMPARE(used.Scalar(company).toString(), QStringLiteral("示范机械制造有限公司"));
     }
 };
 

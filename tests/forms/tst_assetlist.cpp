@@ -9,6 +9,7 @@
 #include "Prompts.h"
 #include "TestDb.h"
 #include "TestOperator.h"
+#include "dzComboBox.h"
 #include "dzDBGrids.h"
 #include "equipment/AssetFindFrm.h"
 #include "equipment/AssetFra.h"
@@ -125,6 +126,7 @@ private Q_SLOTS:
     void keywordNarrowsInMemoryAndDeleteDropsTheRow();
     void remindersShowOnlyGroupsWithEquipment();
     void findDialogStartsEmptyAndWritesWhatItShows();
+    void findDialogBoxesTakeNoMoreThanTheirCriteriaHold();
     void menusOfferWhatIsRegistered_data();
     void menusOfferWhatIsRegistered();
     void printDropDownListsTheGroupsTemplates();
@@ -244,6 +246,32 @@ void TestAssetList::findDialogStartsEmptyAndWritesWhatItShows()
     QCOMPARE(where->AssetIds, (QList<int>{1, 2, 3}));
     QCOMPARE(rows(list), 1);
     QCOMPARE(list.Assets()->AsData().Id, 3);
+}
+
+void TestAssetList::findDialogBoxesTakeNoMoreThanTheirCriteriaHold()
+{
+    // A pasted 100 KB text: the boxes keep what their criteria hold, the search runs and finds
+    // nothing, and no message is shown (on SQLite a pattern that long was a statement error).
+    TScriptedPromptsGuard prompts;
+    TAssetListFrm list;
+    TAssetWhere *where = list.Assets()->Where();
+    const QString pasted(100 * 1024, QLatin1Char('A'));
+    QList<qsizetype> kept;
+    prompts->onDialog<TAssetFindFrm>([&](TAssetFindFrm &dialog) -> int {
+        for (QLineEdit *box : {dialog.edtKeyword1, dialog.edtCode1, dialog.edtManufactory1,
+                               dialog.cbxFundSource1->lineEdit()}) {
+            box->setText(pasted);
+            kept << box->text().size();
+        }
+        dialog.OkBtn1->click();
+        return dialog.result();
+    });
+    QVERIFY(list.FindClick());
+    QCOMPARE(kept, (QList<qsizetype>{50, 50, 50, 50}));
+    for (const char *name : {"Keyword", "Code", "Manufactory", "FundSource"})
+        QCOMPARE(where->FieldByName(QLatin1String(name))->AsString().size(), 50);
+    QCOMPARE(rows(list), 0);
+    QCOMPARE(prompts->shown.size(), 0);
 }
 
 void TestAssetList::menusOfferWhatIsRegistered_data()

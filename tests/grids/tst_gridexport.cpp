@@ -451,7 +451,7 @@ void TestGridExport::workbookHoldsNumbersAndDatesAsSuch()
         ds.Post();
     };
     add({QStringLiteral("007"), 3, 1234567.5, 0.125, QDate(2024, 2, 29),
-         QDateTime(QDate(2023, 12, 31), QTime(0, 0)),
+         QDateTime(QDate(2023, 12, 31), QTime(9, 18, 44)),
          QDateTime(QDate(2024, 6, 30), QTime(8, 9, 10))});
     add({QStringLiteral("=1+1"), -2, -0.5, QVariant(), QVariant(), QVariant(), QVariant()});
     QList<GridExport::TColumn> columns;
@@ -478,7 +478,7 @@ void TestGridExport::workbookHoldsNumbersAndDatesAsSuch()
         {1, 2, "n", "1234567.5", "#,##0.00"},
         {1, 3, "n", "0.125", "General"},
         {1, 4, "d", "2024-02-29T00:00:00", "yyyy-mm-dd"},
-        {1, 5, "d", "2023-12-31T00:00:00", "yyyy-mm-dd"},
+        {1, 5, "d", "2023-12-31T00:00:00", "yyyy-mm-dd"}, // the day the list shows
         {1, 6, "d", "2024-06-30T08:09:10", "yyyy-mm-dd hh:mm:ss"},
         // A workbook cell holds text as text: nothing there runs as a formula.
         {2, 0, "s", "=1+1", "@"},

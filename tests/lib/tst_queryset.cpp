@@ -208,7 +208,8 @@ void TestQuerySet::openSqlFailureShowsStatementThenFails()
     TScriptedPromptsGuard prompts;
     TQuerySet set;
     const QString sql = QStringLiteral("select nosuchcolumn from parts");
-    QVERIFY_THROWS_EXCEPTION(EDataSetError, set.OpenSql(sql));
+    // One message: the abort that ends the caller's operation is silent.
+    QVERIFY_THROWS_EXCEPTION(TAbort, set.OpenSql(sql));
     QCOMPARE(prompts->shown.size(), 1);
     QVERIFY(prompts->lastText().startsWith(QStringLiteral("\r\nSQL语句错误,原文如下:\r\n") + sql
                                            + QStringLiteral("\r\n\r\n错误提示:\r\n")));

@@ -85,6 +85,23 @@ TAssetFindFrm::TAssetFindFrm(TAssetWhere *where, QWidget *parent) : TADlgFrm(par
     Tabs1->setObjectName(QStringLiteral("Tabs1"));
     Tabs1->addTab(page, QStringLiteral("设备信息"));
     Column{Tabs1, Row{btnReset1, st}}.margins(0).attachTo(this);
+    // A box takes no more text than its criterion holds.
+    const std::pair<QLineEdit *, const char *> typed[] = {
+        {edtCode1, "Code"},
+        {edtEqiName1, "EqiName"},
+        {edtPartNo1, "PartNo"},
+        {edtMainCode1, "MainCode"},
+        {edtManufactory1, "Manufactory"},
+        {edtFixPlace1, "FixPlace"},
+        {edtKeyword1, "Keyword"},
+        {cbxAbcKind1->lineEdit(), "AbcKind"},
+        {cbxFundSource1->lineEdit(), "FundSource"},
+        {cbxChkAcpt1->lineEdit(), "ChkAcpt"},
+    };
+    for (const auto &[edit, name] : typed)
+        if (const TField *f = m_where->DataSet()->FindField(QLatin1String(name));
+            edit && f && f->Size() > 0)
+            edit->setMaxLength(f->Size());
     // The dialog always starts empty.
     Reset();
 }
