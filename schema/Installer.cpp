@@ -447,12 +447,13 @@ void suffixDuplicates(TDatabase &db, const QString &table, const QString &column
         return;
     int size = 0;
     if (db.IsPostgres())
-        size = db.Scalar(QStringLiteral("select character_maximum_length from "
-                                        "information_schema.columns where table_schema="
-                                        "current_schema() and table_name=lower(:t) and "
-                                        "column_name=lower(:c)"),
-                         {DBParam(QStringLiteral("t"), table), DBParam(QStringLiteral("c"), column)})
-                   .toInt();
+        size =
+            db.Scalar(QStringLiteral("select character_maximum_length from "
+                                     "information_schema.columns where table_schema="
+                                     "current_schema() and table_name=lower(:t) and "
+                                     "column_name=lower(:c)"),
+                      {DBParam(QStringLiteral("t"), table), DBParam(QStringLiteral("c"), column)})
+                .toInt();
     const QString taken = QStringLiteral("select count(*) from %1 where %2=:v").arg(table, column);
     const QString update =
         QStringLiteral("update %1 set %2=:v where Id=:Id and %2=:Old").arg(table, column);
@@ -463,9 +464,9 @@ void suffixDuplicates(TDatabase &db, const QString &table, const QString &column
             const QString value = base + suffix;
             if (db.Scalar(taken, {DBParam(QStringLiteral("v"), value)}).toInt() > 0)
                 continue;
-            db.ExecSQL(update, {DBParam(QStringLiteral("v"), value),
-                                DBParam(QStringLiteral("Id"), row.id),
-                                DBParam(QStringLiteral("Old"), row.value)});
+            db.ExecSQL(update,
+                       {DBParam(QStringLiteral("v"), value), DBParam(QStringLiteral("Id"), row.id),
+                        DBParam(QStringLiteral("Old"), row.value)});
             break;
         }
     }
@@ -477,7 +478,8 @@ QStringList Installer::Ensure(TDatabase &db)
     static const QRegularExpression createTable(QStringLiteral("^\\s*create\\s+table\\s+(\\w+)"),
                                                 QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression createIndex(
-        QStringLiteral("^\\s*create\\s+(unique\\s+)?index\\s+(\\w+)\\s+on\\s+(\\w+)\\s*\\(\\s*(\\w+)\\s*\\)"),
+        QStringLiteral(
+            "^\\s*create\\s+(unique\\s+)?index\\s+(\\w+)\\s+on\\s+(\\w+)\\s*\\(\\s*(\\w+)\\s*\\)"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList added;
     for (const QString &statement : EnsuredStatements(db.Engine())) {
@@ -486,7 +488,9 @@ QStringList Installer::Ensure(TDatabase &db)
         std::function<void()> prepare;
         if (const QRegularExpressionMatch t = createTable.match(statement); t.hasMatch()) {
             name = t.captured(1);
-            present = [&db, name] { return db.TableExists(name); };
+            present = [&db, name] {
+                return db.TableExists(name);
+            };
         } else if (const QRegularExpressionMatch i = createIndex.match(statement); i.hasMatch()) {
             name = i.captured(2);
             const QString table = i.captured(3);
@@ -495,7 +499,9 @@ QStringList Installer::Ensure(TDatabase &db)
                 return !db.TableExists(table) || existingIndexes(db).contains(name.toLower());
             };
             if (!i.captured(1).isEmpty())
-                prepare = [&db, table, column] { suffixDuplicates(db, table, column); };
+                prepare = [&db, table, column] {
+                    suffixDuplicates(db, table, column);
+                };
         } else {
             throw EError(QStringLiteral("数据库结构脚本中不能补建的语句: %1").arg(statement));
         }

@@ -1694,8 +1694,8 @@ void TGenerator::maintenancePlans()
     for (const TPlan &p : plans) {
         const qint64 billT = workTime(std::min(p.startJd - 5, m_endJd));
         const bool audited = p.startJd <= m_endJd;
-        w << ++id << m_billCode("DQBY", billT) << p.asset << m_rng.pick(CareNames) << p.days << p.unit
-          << person() << op(Planner) << stamp(billT);
+        w << ++id << m_billCode("DQBY", billT) << p.asset << m_rng.pick(CareNames) << p.days
+          << p.unit << person() << op(Planner) << stamp(billT);
         auditPair(w, billT, audited, 3600, 2 * DaySecs);
         w << "";
         w.endRow();

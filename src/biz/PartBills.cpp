@@ -216,9 +216,10 @@ void describe(PartBills::TKindDesc &k, TKind kind)
     if (k.priced)
         k.headerLines.prepareLine = &PartBills::ShapeLine;
     if (!k.linkColumn.isEmpty())
-        k.headerLines.link = THeaderLinesDesc::TLink{
-            k.linkColumn, QLatin1String(Texts[*k.source].lines), S("dlId"),
-            S("\r\n%1的明细已经被删除, 不能保存\t").arg(QString::fromUtf16(Texts[*k.source].title))};
+        k.headerLines.link =
+            THeaderLinesDesc::TLink{k.linkColumn, QLatin1String(Texts[*k.source].lines), S("dlId"),
+                                    S("\r\n%1的明细已经被删除, 不能保存\t")
+                                        .arg(QString::fromUtf16(Texts[*k.source].title))};
     if (kind == PartBills::App)
         k.headerLines.referrer = THeaderLinesDesc::TReferrer{
             S("partindl"), S("AppdlId"), S("\r\n申购明细已经入库, 不能删除\t")};

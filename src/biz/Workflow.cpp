@@ -136,8 +136,8 @@ TRecord TWorkflow::Read(int id) const
 
 bool TWorkflow::makerRule() const
 {
-    return !m_desc.makerColumn.isEmpty()
-           && (m_desc.kind == TRecordKind::Bill || m_desc.recorderRules);
+    return !m_desc.makerColumn.isEmpty() &&
+           (m_desc.kind == TRecordKind::Bill || m_desc.recorderRules);
 }
 
 QString TWorkflow::storedGuard(bool deleting, TDBParameters *params) const
@@ -149,7 +149,8 @@ QString TWorkflow::storedGuard(bool deleting, TDBParameters *params) const
     }
     if (!deleting && m_desc.recorderRules && !TBizOperator::Allowed(m_desc.notTodayRight)) {
         const QDate today = TBizOperator::ServerTime(m_db).date();
-        guard += QStringLiteral(" and %1>=:pd_today and %1<:pd_tomorrow").arg(m_desc.makeTimeColumn);
+        guard +=
+            QStringLiteral(" and %1>=:pd_today and %1<:pd_tomorrow").arg(m_desc.makeTimeColumn);
         *params << DBParam(QStringLiteral("pd_today"), QDateTime(today, QTime(0, 0)))
                 << DBParam(QStringLiteral("pd_tomorrow"), QDateTime(today.addDays(1), QTime(0, 0)));
     }
@@ -166,10 +167,11 @@ QString TWorkflow::storedRefusal(int id, bool deleting) const
         columns << m_desc.makeTimeColumn;
     if (m_desc.audit)
         columns << m_desc.audit->when;
-    const TRecord stored = TRecord::Read(t,
-                                         QStringLiteral("select %1 from %2 where %3=:Id")
-                                             .arg(columns.join(QLatin1Char(',')), t.Table(), t.IdColumn()),
-                                         {DBParam(QStringLiteral("Id"), id)}, m_db);
+    const TRecord stored =
+        TRecord::Read(t,
+                      QStringLiteral("select %1 from %2 where %3=:Id")
+                          .arg(columns.join(QLatin1Char(',')), t.Table(), t.IdColumn()),
+                      {DBParam(QStringLiteral("Id"), id)}, m_db);
     if (stored.Columns().isEmpty())
         return VanishedRecord();
     const bool mine = m_desc.makerColumn.isEmpty() || byRecorder(stored);
@@ -178,8 +180,8 @@ QString TWorkflow::storedRefusal(int id, bool deleting) const
             return deleting ? NotRecorderDelete() : NotRecorderChange();
         // A whole calendar date: the same day of another month is not today.
         const QDate made = stored.Value(m_desc.makeTimeColumn).toDateTime().date();
-        if (!deleting && made != TBizOperator::ServerTime(m_db).date()
-            && !TBizOperator::Allowed(m_desc.notTodayRight))
+        if (!deleting && made != TBizOperator::ServerTime(m_db).date() &&
+            !TBizOperator::Allowed(m_desc.notTodayRight))
             return NotTodayChange();
     }
     if (m_desc.kind == TRecordKind::Bill) {
@@ -200,18 +202,19 @@ QString TWorkflow::freeNumber() const
     // Whoever numbers a record of this table after this point waits for this save to end, so
     // the number found free here is still free when it is stored (the unique index backs it).
     m_db.LockIds(t.Table());
-    const QString base =
-        m_desc.codePrefix + TBizOperator::ServerTime(m_db).toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString base = m_desc.codePrefix +
+                         TBizOperator::ServerTime(m_db).toString(QStringLiteral("yyyyMMddHHmmss"));
     const int size = t.Field(column).size;
     for (int n = 1;; ++n) {
         const QString code = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
         if (size > 0 && code.size() > size)
-            throw EUserError(QStringLiteral("\r\n同一秒内保存的%1太多, 没有空余的编号, 请稍后再保存\t")
-                                 .arg(m_desc.name));
-        if (m_db.Scalar(QStringLiteral("select count(*) from %1 where %2=:Code").arg(t.Table(), column),
-                        {DBParam(QStringLiteral("Code"), code)})
-                .toInt()
-            == 0)
+            throw EUserError(
+                QStringLiteral("\r\n同一秒内保存的%1太多, 没有空余的编号, 请稍后再保存\t")
+                    .arg(m_desc.name));
+        if (m_db.Scalar(
+                    QStringLiteral("select count(*) from %1 where %2=:Code").arg(t.Table(), column),
+                    {DBParam(QStringLiteral("Code"), code)})
+                .toInt() == 0)
             return code;
     }
 }
@@ -301,13 +304,14 @@ bool TWorkflow::Delete(const TRecord &record) const
         m_desc.onDelete(m_db, record);
     TDBParameters guardParams;
     const QString guard = storedGuard(true, &guardParams);
-    const bool deleted = m_desc.lines
-                             ? THeaderLinesStore(*m_desc.lines, m_db).Delete(record.Id(), guard, guardParams)
-                             : TTableWriter(*m_desc.table, m_db).Delete(record.Id(), guard, guardParams);
+    const bool deleted =
+        m_desc.lines
+            ? THeaderLinesStore(*m_desc.lines, m_db).Delete(record.Id(), guard, guardParams)
+            : TTableWriter(*m_desc.table, m_db).Delete(record.Id(), guard, guardParams);
     if (!deleted) {
         tr.rollback();
         refusal = m_desc.kind == TRecordKind::Record ? QString() : storedRefusal(record.Id(), true);
-        ShowInfo(!refusal.isEmpty()                       ? refusal
+        ShowInfo(!refusal.isEmpty()                   ? refusal
                  : m_desc.kind == TRecordKind::Record ? VanishedRecord()
                                                       : AuditedDelete());
         return false;

@@ -14,9 +14,9 @@
 #include <QUrl>
 #include <QUuid>
 #include <charconv>
+#include <libpq-fe.h>
 #include <limits>
 #include <optional>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1452,11 +1452,10 @@ int TDatabase::InsertWithNewId(const QString &table, const std::function<int(int
             }
             // Only a taken id is worth another try; any other unique key (a number, a name) is
             // the caller's to explain.
-            if (!e.IsUniqueViolation() || id == 0 || attempt >= 4
-                || Scalar(QStringLiteral("select count(*) from %1 where %2=:Id").arg(table, idColumn),
-                          {DBParam(QStringLiteral("Id"), id)})
-                           .toInt()
-                       == 0)
+            if (!e.IsUniqueViolation() || id == 0 || attempt >= 4 ||
+                Scalar(QStringLiteral("select count(*) from %1 where %2=:Id").arg(table, idColumn),
+                       {DBParam(QStringLiteral("Id"), id)})
+                        .toInt() == 0)
                 throw;
             continue;
         }

@@ -60,7 +60,7 @@ public:
     // SQLite's extended result code; 0 on PostgreSQL and for the program's own failures.
     int SqliteCode() const { return m_sqliteCode; }
     TKind Kind() const;
-    // True when the failure is a unique-key violation (for retrying max(Id)+1 inserts).
+    // True when the failure is a unique-key violation (a taken id or number).
     bool IsUniqueViolation() const { return Kind() == TKind::UniqueViolation; }
     // True when running the same work again later may succeed (serialisation, deadlock, locks).
     bool IsTransient() const;

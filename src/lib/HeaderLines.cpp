@@ -123,9 +123,9 @@ void THeaderLinesStore::holdLinked(const QList<TRecord> &lines) const
         params << DBParam(names.last().mid(1), id);
     }
     // In id order, as a delete takes them, so that the two never wait for each other in turn.
-    auto q = m_db.CreateCommand(QStringLiteral("select %1 from %2 where %1 in (%3) order by %1%4")
-                                    .arg(link.idColumn, link.table, names.join(QLatin1Char(',')),
-                                         m_db.ForShare()));
+    auto q = m_db.CreateCommand(
+        QStringLiteral("select %1 from %2 where %1 in (%3) order by %1%4")
+            .arg(link.idColumn, link.table, names.join(QLatin1Char(',')), m_db.ForShare()));
     q->Bind(params);
     q->Exec();
     qsizetype found = 0;
@@ -143,9 +143,9 @@ void THeaderLinesStore::refuseReferenced(const QString &keptCondition, const TDB
     // The lines about to go are held first: a bill saved at this moment with a line pointing at
     // one of them has either committed (and is counted below) or waits and then finds it gone.
     if (!m_db.ForUpdate().isEmpty()) {
-        auto q = m_db.CreateCommand(QStringLiteral("select %1 from %2 where %3=:pd_owner%4 order by %1%5")
-                                        .arg(l.IdColumn(), l.Table(), m_desc.ownerColumn,
-                                             keptCondition, m_db.ForUpdate()));
+        auto q = m_db.CreateCommand(
+            QStringLiteral("select %1 from %2 where %3=:pd_owner%4 order by %1%5")
+                .arg(l.IdColumn(), l.Table(), m_desc.ownerColumn, keptCondition, m_db.ForUpdate()));
         q->Bind(params);
         q->Exec();
         while (q->Next()) {

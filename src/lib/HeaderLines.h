@@ -34,10 +34,10 @@ struct THeaderLinesDesc
     // line stays until the saving transaction ends.
     struct TLink
     {
-        QString column;  // "AppdlId"
-        QString table;   // "partappdl"
+        QString column;   // "AppdlId"
+        QString table;    // "partappdl"
         QString idColumn; // "dlId"
-        QString refusal; // the sentence when the line pointed at is gone
+        QString refusal;  // the sentence when the line pointed at is gone
     };
     std::optional<TLink> link;
 };

@@ -97,17 +97,26 @@ void TestBizlay::recorderRulesOnChange_data()
     QTest::addColumn<bool>("forged");
 
     const QString notToday = TWorkflow::NotTodayChange();
-    QTest::newRow("recorder today") << "clerk" << "," << 0 << 0 << "" << false;
-    QTest::newRow("recorder yesterday") << "clerk" << "," << -1 << 0 << notToday << false;
-    QTest::newRow("recorder yesterday, may change") << "clerk" << ",161," << -1 << 0 << "" << false;
+    QTest::newRow("recorder today") << "clerk"
+                                    << "," << 0 << 0 << "" << false;
+    QTest::newRow("recorder yesterday") << "clerk"
+                                        << "," << -1 << 0 << notToday << false;
+    QTest::newRow("recorder yesterday, may change") << "clerk"
+                                                    << ",161," << -1 << 0 << "" << false;
     // The same day number in the month before is not today.
-    QTest::newRow("same day last month") << "clerk" << "," << 0 << -1 << notToday << false;
-    QTest::newRow("another operator") << "boss" << ",160,161,162," << 0 << 0 << TWorkflow::NotRecorderChange() << false;
+    QTest::newRow("same day last month") << "clerk"
+                                         << "," << 0 << -1 << notToday << false;
+    QTest::newRow("another operator")
+        << "boss"
+        << ",160,161,162," << 0 << 0 << TWorkflow::NotRecorderChange() << false;
     // The stored row decides, not the caller's copy.
     QTest::newRow("another operator posing as recorder")
-        << "boss" << ",160,161,162," << 0 << 0 << TWorkflow::NotRecorderChange() << true;
-    QTest::newRow("yesterday posing as today") << "clerk" << "," << -1 << 0 << notToday << true;
-    QTest::newRow("recorder's own, time forged") << "clerk" << "," << 0 << 0 << "" << true;
+        << "boss"
+        << ",160,161,162," << 0 << 0 << TWorkflow::NotRecorderChange() << true;
+    QTest::newRow("yesterday posing as today") << "clerk"
+                                               << "," << -1 << 0 << notToday << true;
+    QTest::newRow("recorder's own, time forged") << "clerk"
+                                                 << "," << 0 << 0 << "" << true;
 }
 
 void TestBizlay::recorderRulesOnChange()
@@ -121,7 +130,8 @@ void TestBizlay::recorderRulesOnChange()
     const TWorkflowDesc desc = checkupDesc();
     TWorkflow wf(desc);
     recorded(days, months);
-    const QVariant recordedAt = db().Scalar(QStringLiteral("select BillTime from checkups where Id=1"));
+    const QVariant recordedAt =
+        db().Scalar(QStringLiteral("select BillTime from checkups where Id=1"));
     TScriptedPromptsGuard prompts;
     TOperatorGuard op(login, rights);
     TRecord r = wf.Read(1);

@@ -404,7 +404,8 @@ void TestFields::pickListsSaveRules()
     const RPickItems back = TPickItemSet::ReadAll();
     QCOMPARE(back.size(), 1);
     QCOMPARE(back[0].Label, QStringLiteral("等级"));
-    QCOMPARE(back[0].Id, 1);
+    // A new id: the dropped lists' ids are not given again.
+    QCOMPARE(back[0].Id, 3);
 }
 
 void TestFields::stylesLiveWithTheirBox()

@@ -430,7 +430,8 @@ void TestPartBills::deleteRacingAnInboundSaveLoses()
         done = true;
     });
     // The delete either ran through or waits for the saving workstation.
-    QTRY_VERIFY_WITH_TIMEOUT(done || count(S("select count(*) from pg_locks where not granted")) > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        done || count(S("select count(*) from pg_locks where not granted")) > 0, 10000);
     saving.commit();
     deleter.join();
     QCOMPARE(outcome, S("\r\n申购明细已经入库, 不能删除\t"));
@@ -444,9 +445,10 @@ void TestPartBills::billsOfOneSecondGetSuffixedNumbers()
     // Another workstation's applications hold the numbers of the seconds around now.
     const QDateTime now = db().ServerNow();
     for (int s = -2; s <= 8; ++s)
-        db().ExecSQL(S("insert into partapp (Id, Code) values (:Id, :Code)"),
-                     {DBParam(S("Id"), 100 + s),
-                      DBParam(S("Code"), S("BJSG") + now.addSecs(s).toString(S("yyyyMMddHHmmss")))});
+        db().ExecSQL(
+            S("insert into partapp (Id, Code) values (:Id, :Code)"),
+            {DBParam(S("Id"), 100 + s),
+             DBParam(S("Code"), S("BJSG") + now.addSecs(s).toString(S("yyyyMMddHHmmss")))});
     const int first = save(PartBills::App, {{1, 1}});
     const int second = save(PartBills::App, {{2, 1}});
     QVERIFY(first > 0 && second > 0);
@@ -455,12 +457,13 @@ void TestPartBills::billsOfOneSecondGetSuffixedNumbers()
         const QString code = TPartApp().Read(id).AsString(S("Code"));
         QVERIFY2(suffixed.match(code).hasMatch(), qPrintable(code));
     }
-    QCOMPARE(count(S("select count(distinct Code) from partapp")), count(S("select count(*) from partapp")));
+    QCOMPARE(count(S("select count(distinct Code) from partapp")),
+             count(S("select count(*) from partapp")));
     // The index backs it: a second bill with a number cannot be stored.
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError,
-                             db().ExecSQL(S("insert into partapp (Id, Code) values (999, (select Code "
-                                            "from partapp where Id=:Id))"),
-                                          {DBParam(S("Id"), first)}));
+    QVERIFY_THROWS_EXCEPTION(
+        EDatabaseError, db().ExecSQL(S("insert into partapp (Id, Code) values (999, (select Code "
+                                       "from partapp where Id=:Id))"),
+                                     {DBParam(S("Id"), first)}));
 }
 
 void TestPartBills::billTakesTheClockFromItsOwnConnection()

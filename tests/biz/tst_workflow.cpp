@@ -1,8 +1,8 @@
 // The workflow steps every module shares: save, delete and the audit / approve / close toggles
 // with their rights, owner rules, server-time stamps and where-clause guards.
 
-#include "Prompts.h"
 #include "Installer.h"
+#include "Prompts.h"
 #include "TestDb.h"
 #include "TestOperator.h"
 #include "Workflow.h"
@@ -282,7 +282,8 @@ void TestWorkflow::makerRuleReadsTheStoredRowNotTheRecord()
         QCOMPARE(stored(id, QStringLiteral("BillTime")), made);
 
         // Stored under another maker since it was read: the statement itself refuses.
-        db().ExecSQL(QStringLiteral("update wf set Billman='other' where Id=:Id"), {DBParam(QStringLiteral("Id"), id)});
+        db().ExecSQL(QStringLiteral("update wf set Billman='other' where Id=:Id"),
+                     {DBParam(QStringLiteral("Id"), id)});
         r.SetValue(QStringLiteral("Billman"), QStringLiteral("clerk"));
         QVERIFY(!wf.Save(r));
         QCOMPARE(prompts->lastText(), QStringLiteral("\r\n%1\t").arg(TWorkflow::NotMakerChange()));

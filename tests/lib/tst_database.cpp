@@ -527,10 +527,14 @@ void TestDatabase::idsAreNeverGivenTwice()
 {
     auto insert = [&](TDatabase &on, const QString &table = QStringLiteral("t"),
                       const QString &idColumn = QStringLiteral("Id")) {
-        return on.InsertWithNewId(table, [&](int id) {
-            return on.ExecSQL(QStringLiteral("insert into %1 (%2) values (:id)").arg(table, idColumn),
-                              {DBParam(QStringLiteral("id"), id)});
-        }, idColumn);
+        return on.InsertWithNewId(
+            table,
+            [&](int id) {
+                return on.ExecSQL(
+                    QStringLiteral("insert into %1 (%2) values (:id)").arg(table, idColumn),
+                    {DBParam(QStringLiteral("id"), id)});
+            },
+            idColumn);
     };
     QCOMPARE(insert(db()), 1);
     QCOMPARE(insert(db()), 2);
@@ -590,12 +594,14 @@ void TestDatabase::workstationsTakingIdsAtOnceNeverShareOne()
                 for (int i = 0; i < Saves; ++i) {
                     TTransaction tr(mine);
                     const int id = mine.InsertWithNewId(QStringLiteral("t"), [&](int newId) {
-                        return mine.ExecSQL(QStringLiteral("insert into t (Id, Name) values (:id, :n)"),
-                                            {DBParam(QStringLiteral("id"), newId),
-                                             DBParam(QStringLiteral("n"), QStringLiteral("w%1").arg(w))});
+                        return mine.ExecSQL(
+                            QStringLiteral("insert into t (Id, Name) values (:id, :n)"),
+                            {DBParam(QStringLiteral("id"), newId),
+                             DBParam(QStringLiteral("n"), QStringLiteral("w%1").arg(w))});
                     });
                     if ((i + w) % 3 == 0)
-                        mine.ExecSQL(QStringLiteral("delete from t where Id=:id"), {DBParam(QStringLiteral("id"), id)});
+                        mine.ExecSQL(QStringLiteral("delete from t where Id=:id"),
+                                     {DBParam(QStringLiteral("id"), id)});
                     tr.commit();
                     std::lock_guard guard(lock);
                     given << id;

@@ -2,8 +2,8 @@
 // the select list and set fields they give, and the refusals a user can cause.
 
 #include "FieldDesc.h"
-#include "QuerySet.h"
 #include "Installer.h"
+#include "QuerySet.h"
 #include "TestDb.h"
 
 #include <QtTest>

@@ -64,10 +64,12 @@ private Q_SLOTS:
         db.Execute(QStringLiteral("drop table idmarks"));
         for (const QString &table : numbered)
             db.Execute(QStringLiteral("drop index ix_%1_code").arg(table));
-        db.Execute(QStringLiteral("insert into accidents (Id, Code) values (1, 'SGBG20240101080000'), "
-                                  "(2, 'SGBG20240101080000'), (3, 'SGBG20240101080000'), "
-                                  "(4, 'SGBG20240101080000-2'), (5, null), (6, null), (7, 'SGBG2')"));
-        db.Execute(QStringLiteral("insert into partapp (Id, Code) values (1, 'BJSG1'), (2, 'BJSG1')"));
+        db.Execute(
+            QStringLiteral("insert into accidents (Id, Code) values (1, 'SGBG20240101080000'), "
+                           "(2, 'SGBG20240101080000'), (3, 'SGBG20240101080000'), "
+                           "(4, 'SGBG20240101080000-2'), (5, null), (6, null), (7, 'SGBG2')"));
+        db.Execute(
+            QStringLiteral("insert into partapp (Id, Code) values (1, 'BJSG1'), (2, 'BJSG1')"));
         QVERIFY(Installer::Check(db).contains(QStringLiteral("idmarks")));
 
         QStringList expected{QStringLiteral("idmarks")};
@@ -77,9 +79,11 @@ private Q_SLOTS:
         QCOMPARE(Installer::Check(db), QStringList());
         // The first of each number keeps it; the later ones get the first free suffix.
         QCOMPARE(rows(db, QStringLiteral("select Id, Code from accidents order by Id")),
-                 (QStringList{QStringLiteral("1|SGBG20240101080000"), QStringLiteral("2|SGBG20240101080000-3"),
-                              QStringLiteral("3|SGBG20240101080000-4"), QStringLiteral("4|SGBG20240101080000-2"),
-                              QStringLiteral("5|"), QStringLiteral("6|"), QStringLiteral("7|SGBG2")}));
+                 (QStringList{QStringLiteral("1|SGBG20240101080000"),
+                              QStringLiteral("2|SGBG20240101080000-3"),
+                              QStringLiteral("3|SGBG20240101080000-4"),
+                              QStringLiteral("4|SGBG20240101080000-2"), QStringLiteral("5|"),
+                              QStringLiteral("6|"), QStringLiteral("7|SGBG2")}));
         QCOMPARE(rows(db, QStringLiteral("select Id, Code from partapp order by Id")),
                  (QStringList{QStringLiteral("1|BJSG1"), QStringLiteral("2|BJSG1-2")}));
         // Once made, nothing more to add; new ids start above the stored ones.
