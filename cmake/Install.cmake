@@ -78,7 +78,8 @@ and records repairs, inspections, maintenance plans, lubrication, special
 equipment, movements, accidents and running hours, with printing and data
 exchange for every list and bill. The program speaks Chinese.
 .
-One workstation runs it on an embedded SQLite file; a site runs it on PostgreSQL.")
+One workstation runs it on an embedded SQLite file; a site runs it on a
+PostgreSQL server.")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.plantdesk.example/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

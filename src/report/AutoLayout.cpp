@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -291,6 +292,51 @@ QList<double> spread(const QList<TColumn> &cols, const QList<int> &block, double
     return widths;
 }
 
+// The columns repeated on every page across, so each page tells which row is which: the code
+// and the name where the list has them ("设备编号", "备件名称"), else its first column.
+QList<int> keyColumns(const QList<TColumn> &cols, double fontSize, double content)
+{
+    QList<int> keys;
+    for (const QString &word : {QStringLiteral("编号"), QStringLiteral("单号"),
+                                QStringLiteral("名称")}) {
+        for (int i = 0; i < cols.size(); ++i)
+            if (cols[i].kind == TColumnKind::Text &&
+                cols[i].field->DisplayLabel().contains(word)) {
+                if (!keys.contains(i) && (word != QLatin1String("单号") || keys.isEmpty()))
+                    keys << i;
+                break;
+            }
+    }
+    if (keys.isEmpty())
+        keys << 0;
+    std::sort(keys.begin(), keys.end());
+    while (keys.size() > 1 && totalWidth(cols, keys, fontSize) > KeyShare * content)
+        keys.removeLast();
+    return keys;
+}
+
+// The other columns in blocks that fit beside the keys, none wider than `cap`, in order.
+QList<QList<int>> chunks(const QList<TColumn> &cols, const QList<int> &rest, double fontSize,
+                         double cap)
+{
+    QList<QList<int>> result;
+    QList<int> chunk;
+    double width = 0;
+    for (const int i : rest) {
+        const double w = naturalWidth(cols[i], fontSize);
+        if (!chunk.isEmpty() && width + w > cap) {
+            result << chunk;
+            chunk.clear();
+            width = 0;
+        }
+        chunk << i;
+        width += w;
+    }
+    if (!chunk.isEmpty())
+        result << chunk;
+    return result;
+}
+
 TPlan plan(const QList<TColumn> &cols, TPageSetup &page)
 {
     TPlan p;
@@ -309,29 +355,45 @@ TPlan plan(const QList<TColumn> &cols, TPageSetup &page)
         size = std::floor(BaseFontSize * (content - padding) / atBase * 10) / 10;
         size = qBound(MinFontSize, size, BaseFontSize);
     }
-    p.fontSize = size;
     if (totalWidth(cols, all, size) <= content || cols.size() < 2) {
+        p.fontSize = size;
         p.blocks << all;
     } else {
-        // The code, and a name beside it, tell on every page across which row is which.
-        QList<int> keys{0};
-        if (cols.size() > 2 && cols[0].kind == TColumnKind::Text &&
-            cols[1].kind == TColumnKind::Text &&
-            totalWidth(cols, {0, 1}, size) <= KeyShare * content)
-            keys << 1;
-        QList<int> block = keys;
-        for (int i = int(keys.size()); i < cols.size(); ++i) {
-            if (block.size() > keys.size() &&
-                totalWidth(cols, block, size) + naturalWidth(cols[i], size) > content) {
-                p.blocks << block;
-                block = keys;
+        // As few pages across as the smallest type needs; then the largest type that needs no
+        // more, and the columns shared out so the blocks are about as wide as each other.
+        const auto layoutAt = [&](double fontSize, double cap) {
+            const QList<int> keys = keyColumns(cols, fontSize, content);
+            QList<int> rest;
+            for (const int i : all)
+                if (!keys.contains(i))
+                    rest << i;
+            return std::pair{keys, chunks(cols, rest, fontSize, cap)};
+        };
+        const auto roomBeside = [&](double fontSize) {
+            return content - totalWidth(cols, keyColumns(cols, fontSize, content), fontSize);
+        };
+        const qsizetype across = layoutAt(MinFontSize, roomBeside(MinFontSize)).second.size();
+        size = MinFontSize;
+        for (double candidate = BaseFontSize; candidate > MinFontSize; candidate -= 0.5)
+            if (layoutAt(candidate, roomBeside(candidate)).second.size() <= across) {
+                size = candidate;
+                break;
             }
-            block << i;
+        double low = 0, high = roomBeside(size);
+        for (int step = 0; step < 30; ++step) {
+            const double mid = (low + high) / 2;
+            (layoutAt(size, mid).second.size() <= across ? high : low) = mid;
         }
-        p.blocks << block;
+        const auto [keys, blocks] = layoutAt(size, high);
+        for (QList<int> block : blocks) {
+            block << keys;
+            std::sort(block.begin(), block.end());
+            p.blocks << block;
+        }
+        p.fontSize = size;
     }
     for (const QList<int> &block : std::as_const(p.blocks))
-        p.widths << spread(cols, block, size, content);
+        p.widths << spread(cols, block, p.fontSize, content);
     return p;
 }
 

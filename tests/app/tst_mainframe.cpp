@@ -2,6 +2,7 @@
 // rights, the commands shown only with their windows, the desktop programs, and the re-login.
 
 #include "Application.h"
+#include "Commands.h"
 #include "Database.h"
 #include "Errors.h"
 #include "Facade.h"
@@ -340,14 +341,23 @@ private Q_SLOTS:
             topics.insert(dialog.ComponentName(), dialog.HelpTopic());
             return int(QDialog::Rejected);
         });
-        for (const QString &operation : TMain::Operations()) {
-            if (!main.IsRegistered(operation))
-                continue;
-            main.Open(operation);
+        const auto collect = [&] {
             for (QMdiSubWindow *sub : frame.MDIClient->subWindowList())
                 if (auto *window = qobject_cast<TaFrm *>(sub->widget()))
                     topics.insert(window->ComponentName(), window->HelpTopic());
+        };
+        for (const QString &operation : TMain::Operations()) {
+            if (main.IsRegistered(operation))
+                main.Open(operation);
+            collect();
         }
+        // The system commands, and the desktop.
+        for (const Commands::TCommand &c : Commands::SystemMenus())
+            if (c.operation)
+                if (auto *action = frame.findChild<QAction *>(QLatin1String(c.objectName)))
+                    action->trigger();
+        frame.N6->trigger();
+        collect();
         QVERIFY(topics.size() > 20);
         QStringList missing;
         for (auto it = topics.cbegin(); it != topics.cend(); ++it)

@@ -95,7 +95,7 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     if command -v lintian >/dev/null; then
         # Errors and warnings fail; informational tags and the "unknown" distribution of a
         # package built outside Debian's archive do not.
-        report=$(lintian --no-tag-display-limit "$deb" 2>&1 || true)
+        report=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
         problems=$(grep -E '^[EW]: ' <<<"$report" || true)
         [ -z "$problems" ] || fail "lintian: $problems"
     else

@@ -10,6 +10,8 @@
 #include "ReportDesignerFrm.h"
 #include "ReportFixtures.h"
 #include "ReportPreviewFrm.h"
+#include "Rents.h"
+#include "movements/RentListFrm.h"
 #include "TestDb.h"
 #include "TestOperator.h"
 #include "Tools.h"
@@ -500,6 +502,20 @@ private Q_SLOTS:
         QVERIFY2(preview.firstPage.contains(QStringLiteral("配件统计 - 按部门")),
                  qPrintable(preview.firstPage));
         QVERIFY(preview.firstPage.contains(QStringLiteral("设备4")));
+    }
+
+    void listPrintoutIsHeadedWithTheListsCaption()
+    {
+        // A list's caption ("设备租赁中心") heads its printout, not its records' name ("设备租赁").
+        SetTestOperator(QString(), QStringLiteral("sa"));
+        TScriptedPromptsGuard prompts;
+        TPreviewCapture preview(*prompts);
+        TChooserScript script(*prompts, [](TPrintChooserFrm &chooser) { chooser.PreviewSelected(); });
+        TRentListFrm list;
+        list.findChild<QAction *>(QStringLiteral("btnPrint1"))->trigger();
+        QCOMPARE(script.runs, 1);
+        QVERIFY2(preview.firstPage.startsWith(list.windowTitle()), qPrintable(preview.firstPage));
+        QVERIFY(list.windowTitle() != Rents::Workflow().name);
     }
 
     void placement_data()
