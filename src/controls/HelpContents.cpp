@@ -40,8 +40,8 @@ QString plain(QString text)
     text.remove(QLatin1Char('&'));
     text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
     text = text.simplified();
-    for (const QString &tail : {QStringLiteral("..."), QStringLiteral("…"), QStringLiteral("："),
-                                QStringLiteral(":")})
+    for (const QString &tail :
+         {QStringLiteral("..."), QStringLiteral("…"), QStringLiteral("："), QStringLiteral(":")})
         if (text.endsWith(tail))
             text.chop(tail.size());
     return text.trimmed();
@@ -89,8 +89,7 @@ void readInputs(const QWidget *window, TCollector &criteria, TCollector &fields)
     for (const TFieldLink *link : TFieldLink::LinksIn(window)) {
         const QWidget *control = link->Control();
         const TField *field = link->Field();
-        if (!control || !field || ownerWindow(control) != window ||
-            !control->isVisibleTo(window))
+        if (!control || !field || ownerWindow(control) != window || !control->isVisibleTo(window))
             continue;
         described.insert(control);
         QString caption = captions.value(control);
@@ -170,7 +169,8 @@ QString list(const QList<TItem> &items)
     for (const TItem &item : items) {
         html += QStringLiteral("<li>") + item.text.toHtmlEscaped();
         if (!item.note.isEmpty())
-            html += QStringLiteral(" <span class=\"note\">(%1)</span>").arg(item.note.toHtmlEscaped());
+            html +=
+                QStringLiteral(" <span class=\"note\">(%1)</span>").arg(item.note.toHtmlEscaped());
         html += QStringLiteral("</li>");
     }
     return html + QStringLiteral("</ul>");

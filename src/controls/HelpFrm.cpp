@@ -6,17 +6,17 @@
 
 #include <QApplication>
 #include <QCollator>
-#include <algorithm>
-#include <QFile>
-#include <QRegularExpression>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QPointer<THelpFrm> s_window;
@@ -77,8 +77,8 @@ public:
         const QString extra = topic == IndexTopic ? topicList() : s_windowContents.value(topic);
         if (extra.isEmpty())
             return v;
-        QString html = v.typeId() == QMetaType::QString ? v.toString()
-                                                        : QString::fromUtf8(v.toByteArray());
+        QString html =
+            v.typeId() == QMetaType::QString ? v.toString() : QString::fromUtf8(v.toByteArray());
         const qsizetype end = html.lastIndexOf(QLatin1String("</body>"), -1, Qt::CaseInsensitive);
         html.insert(end < 0 ? html.size() : end, extra);
         return html;

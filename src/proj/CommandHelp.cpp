@@ -23,9 +23,9 @@ QString Pick(const char *chinese, const char *english)
 
 QString VersionText()
 {
-    return QStringLiteral("%1 %2")
-        .arg(QString::fromUtf16(English() ? Product::Name : Product::Title),
-             QLatin1String(Product::Version));
+    return QStringLiteral("%1 %2").arg(
+        QString::fromUtf16(English() ? Product::Name : Product::Title),
+        QLatin1String(Product::Version));
 }
 
 } // namespace CommandHelp

@@ -31,9 +31,9 @@ struct TColumn
     const TField *field = nullptr;
     TColumnKind kind = TColumnKind::Text;
     TValueFormat format;
-    bool summed = false;    // the bill's footer adds the column up
-    double headerMm = 0;    // the title's width at the base size, bold
-    double valueMm = 0;     // the widest value's (and total's) width at the base size
+    bool summed = false; // the bill's footer adds the column up
+    double headerMm = 0; // the title's width at the base size, bold
+    double valueMm = 0;  // the widest value's (and total's) width at the base size
 };
 
 // Widths at the base size of the font every automatic template prints with.
@@ -164,10 +164,10 @@ TColumn describe(const TField *f, bool withTotals, const TMeasure &measure)
         c.valueMm = measure.Mm(QStringLiteral("√"), false);
         break;
     case TColumnKind::Date:
-        c.valueMm = measure.Mm(c.format.kind == TValueFormat::Date
-                                   ? QStringLiteral("2000-12-28")
-                                   : QStringLiteral("2000-12-28 20:08:28"),
-                               false);
+        c.valueMm =
+            measure.Mm(c.format.kind == TValueFormat::Date ? QStringLiteral("2000-12-28")
+                                                           : QStringLiteral("2000-12-28 20:08:28"),
+                       false);
         break;
     case TColumnKind::Number: {
         // A number's text grows with its magnitude: the smallest and the largest value (and
@@ -188,8 +188,8 @@ TColumn describe(const TField *f, bool withTotals, const TMeasure &measure)
         if (c.summed)
             widest << positives << negatives;
         for (const double v : widest) {
-            const QVariant value = f->DataType() == TFieldType::Float ? QVariant(v)
-                                                                       : QVariant(qint64(v));
+            const QVariant value =
+                f->DataType() == TFieldType::Float ? QVariant(v) : QVariant(qint64(v));
             c.valueMm = qMax(c.valueMm, measure.Mm(ReportFormat::Format(value, c.format), false));
         }
         break;
@@ -198,8 +198,8 @@ TColumn describe(const TField *f, bool withTotals, const TMeasure &measure)
         const int step = rows > SampleRows ? rows / SampleRows : 1;
         for (int row = 0; row < rows; row += step)
             if (!f->IsNullAt(row))
-                c.valueMm = qMax(c.valueMm,
-                                 measure.Mm(ReportFormat::Format(f->ValueAt(row), c.format), false));
+                c.valueMm = qMax(
+                    c.valueMm, measure.Mm(ReportFormat::Format(f->ValueAt(row), c.format), false));
         break;
     }
     }
@@ -297,11 +297,10 @@ QList<double> spread(const QList<TColumn> &cols, const QList<int> &block, double
 QList<int> keyColumns(const QList<TColumn> &cols, double fontSize, double content)
 {
     QList<int> keys;
-    for (const QString &word : {QStringLiteral("编号"), QStringLiteral("单号"),
-                                QStringLiteral("名称")}) {
+    for (const QString &word :
+         {QStringLiteral("编号"), QStringLiteral("单号"), QStringLiteral("名称")}) {
         for (int i = 0; i < cols.size(); ++i)
-            if (cols[i].kind == TColumnKind::Text &&
-                cols[i].field->DisplayLabel().contains(word)) {
+            if (cols[i].kind == TColumnKind::Text && cols[i].field->DisplayLabel().contains(word)) {
                 if (!keys.contains(i) && (word != QLatin1String("单号") || keys.isEmpty()))
                     keys << i;
                 break;

@@ -20,7 +20,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTextBrowser>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,6 +27,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 
@@ -370,9 +370,9 @@ private Q_SLOTS:
         QVERIFY(list);
         list->ShowHelp();
         const QString page = THelpFrm::Instance()->Browser1->toPlainText();
-        for (const QString &part : {QStringLiteral("备件资料"), QStringLiteral("查询条件"),
-                                    QStringLiteral("列表的列"), QStringLiteral("命令"),
-                                    QStringLiteral("打印")})
+        for (const QString &part :
+             {QStringLiteral("备件资料"), QStringLiteral("查询条件"), QStringLiteral("列表的列"),
+              QStringLiteral("命令"), QStringLiteral("打印")})
             QVERIFY2(page.contains(part), qPrintable(part + QStringLiteral(": ") + page));
         QVERIFY(THelpFrm::Instance()->NoteLabel1->isHidden());
         delete THelpFrm::Instance();

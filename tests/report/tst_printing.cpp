@@ -7,15 +7,15 @@
 #include "Errors.h"
 #include "PrintChooserFrm.h"
 #include "Prompts.h"
+#include "Rents.h"
 #include "ReportDesignerFrm.h"
 #include "ReportFixtures.h"
 #include "ReportPreviewFrm.h"
-#include "Rents.h"
-#include "movements/RentListFrm.h"
 #include "TestDb.h"
 #include "TestOperator.h"
 #include "Tools.h"
 #include "dzProj.h"
+#include "movements/RentListFrm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -510,7 +510,8 @@ private Q_SLOTS:
         SetTestOperator(QString(), QStringLiteral("sa"));
         TScriptedPromptsGuard prompts;
         TPreviewCapture preview(*prompts);
-        TChooserScript script(*prompts, [](TPrintChooserFrm &chooser) { chooser.PreviewSelected(); });
+        TChooserScript script(*prompts,
+                              [](TPrintChooserFrm &chooser) { chooser.PreviewSelected(); });
         TRentListFrm list;
         list.findChild<QAction *>(QStringLiteral("btnPrint1"))->trigger();
         QCOMPARE(script.runs, 1);

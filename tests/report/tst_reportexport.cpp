@@ -381,8 +381,9 @@ std::unique_ptr<TDataSet> textColumns(int columns, int chars, int rows = 5)
     auto set = std::make_unique<TDataSet>();
     for (int i = 0; i < columns; ++i)
         set->AddField(TFieldType::String, QStringLiteral("F%1").arg(i), 60, true,
-                      i == 0 ? QStringLiteral("编号") : i == 1 ? QStringLiteral("名称")
-                                                               : QStringLiteral("列%1").arg(i));
+                      i == 0   ? QStringLiteral("编号")
+                      : i == 1 ? QStringLiteral("名称")
+                               : QStringLiteral("列%1").arg(i));
     set->CreateTable();
     for (int r = 0; r < rows; ++r) {
         set->Append();
