@@ -369,13 +369,14 @@ int TWorkflow::Navigate(int id, int direction) const
 {
     const TTableDesc &t = *m_desc.table;
     // Through what the records are read from: records of equipment the operator may not see are
-    // stepped over as the lists leave them out.
+    // stepped over as the lists leave them out. A table read alone is stepped through whole: the
+    // register's card steps over every id and its read shows only what the restriction allows.
     const bool joined = !m_desc.from.isEmpty();
     const QString key =
         joined ? (t.Alias().isEmpty() ? t.Table() : t.Alias()) + QLatin1Char('.') + t.IdColumn()
                : t.IdColumn();
     const TRowSource source(joined ? m_desc.from : t.Table(), m_db);
-    TWhereBuilder where = source.Where();
+    TWhereBuilder where = joined ? source.Where() : TWhereBuilder(m_db);
     if (direction == 1 || direction == 2)
         where.Add(key + (direction == 1 ? QStringLiteral("<:Id") : QStringLiteral(">:Id")),
                   {DBParam(QStringLiteral("Id"), id)});
