@@ -10,6 +10,7 @@
 #include "TestDb.h"
 #include "TestOperator.h"
 #include "dzDBGrids.h"
+#include "dzEdit.h"
 #include "equipment/AssetFindFrm.h"
 #include "equipment/AssetFra.h"
 #include "equipment/AssetListFrm.h"
