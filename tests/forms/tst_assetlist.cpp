@@ -11,6 +11,7 @@
 #include "TestOperator.h"
 #include "dzComboBox.h"
 #include "dzDBGrids.h"
+#include "dzEdit.h"
 #include "equipment/AssetFindFrm.h"
 #include "equipment/AssetFra.h"
 #include "equipment/AssetListFrm.h"

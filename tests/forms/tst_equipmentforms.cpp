@@ -198,13 +198,11 @@ void TestEquipmentForms::pickerHandsTheChosenNodeToItsCaller()
     QCOMPARE(prompts->lastText(), QStringLiteral("\r\n选择事件没有返回成功标志"));
     QVERIFY(picker.isVisible());
     accept = true;
-    // A double click on a leaf chooses it; on a folder it only opens it.
+    // A double click chooses the node, a folder as much as a leaf (its arrow opens it).
+    QVERIFY(!picker.TreeView1->expandsOnDoubleClick());
     emit picker.TreeView1->itemDoubleClicked(item(picker, QStringLiteral("A")), 0);
-    QVERIFY(picker.isVisible());
-    picker.TreeView1->setCurrentItem(item(picker, QStringLiteral("A1")));
-    emit picker.TreeView1->itemDoubleClicked(item(picker, QStringLiteral("A1")), 0);
     QCOMPARE(picker.result(), int(QDialog::Accepted));
-    QCOMPARE(handed, (QList<int>{3, 2}));
+    QCOMPARE(handed, (QList<int>{3, 1}));
 }
 
 void TestEquipmentForms::departmentEditorRefusesADepartmentInUse()
