@@ -264,8 +264,12 @@ int runDemo(const QStringList &argList)
             }
         }
     }
-    if (db.IsSQLite())
+    if (db.IsSQLite()) {
         db.Execute(QStringLiteral("pragma cache_size=-262144"));
+        // The indexes are built over the rows at the end: the sorts of a large plant's go to
+        // temporary files rather than memory.
+        db.Execute(QStringLiteral("pragma temp_store=file"));
+    }
     // A large plant takes a while and a good deal of disk: say how much before starting.
     FileOutput::PrintLine(stderr, QStringLiteral("将生成 %1 台设备, %2 种备件, 约 %3 万行, 数据库约 %4 MB.")
                                       .arg(options.size.equipment)
