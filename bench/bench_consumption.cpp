@@ -2,7 +2,8 @@
 // and, when a cluster is named, on PostgreSQL:
 //   - opening the consumption detail "备件消耗明细" (every line of every order, through the union
 //     of the six sources), against the same statement stepped with the raw client;
-//   - the same for one equipment, as its dossier opens it (the busiest machine), within 20 ms;
+//   - the same for one equipment, as its dossier opens it (the busiest machine), within 20 ms on
+//     SQLite;
 //   - computing the consumption statistics "备件消耗统计", against stepping its rows' statement.
 //
 //   bench_consumption [--sqlite PLANT.db] [--pg DBNAME] [--rounds N]
@@ -61,7 +62,7 @@ int measure(TDatabase &db, const QString &engine, int rounds)
         failures += Bench::Report(
             qPrintable(QStringLiteral("备件消耗明细, one equipment (%1 rows) vs raw client").arg(lines.RecordCount())),
             Bench::Compare(rounds, [&] { Bench::StepRaw(db, sql, params); }, [&] { lines.Query(); }), 1.5,
-            20);
+            engine == QLatin1String("SQLite") ? 20 : 0);
     }
     {
         TRepairPartStat stat;

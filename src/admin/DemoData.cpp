@@ -86,7 +86,8 @@ qint64 TSize::EstimatedRows() const
 
 qint64 TSize::EstimatedBytes() const
 {
-    return EstimatedRows() * 120; // with the indexes
+    // With the indexes: a running record takes about half again a row of the rest.
+    return 150 * runs + 100 * (EstimatedRows() - runs);
 }
 
 void TSize::SetRegister(int n)
