@@ -209,7 +209,9 @@ inline QString PgAdminSettings(const QString &settings, const QString &database)
          {QStringLiteral("password"), v.value(QStringLiteral("password"))}});
 }
 
-// Steps the statement with the engine's client, touching every value: the floor of a list.
+// Steps the statement with the engine's client, touching every value: the floor of a list. It runs
+// on the program's own connection, so with its settings (on SQLite the page cache and the memory
+// map), as the list it is compared with.
 inline void StepRaw(TDatabase &db, const QString &sql, const TDBParameters &params = {})
 {
     auto q = db.CreateCommand(sql);

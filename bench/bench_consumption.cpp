@@ -2,6 +2,8 @@
 // and, when a cluster is named, on PostgreSQL:
 //   - opening the consumption detail "备件消耗明细" (every line of every order, through the union
 //     of the six sources), against the same statement stepped with the raw client;
+//   - the same for one equipment, as its dossier opens it (the busiest machine), within 20 ms on
+//     SQLite;
 //   - computing the consumption statistics "备件消耗统计", against stepping its rows' statement.
 //
 //   bench_consumption [--sqlite PLANT.db] [--pg DBNAME] [--rounds N]
@@ -46,6 +48,21 @@ int measure(TDatabase &db, const QString &engine, int rounds)
             qPrintable(QStringLiteral("备件消耗明细, a year of one plant (%1 rows) vs raw client").arg(lines.RecordCount())),
             Bench::Compare(rounds, [&] { Bench::StepRaw(db, yearSql, yearParams); }, [&] { lines.Query(); }),
             1.5);
+    }
+    {
+        // The machine with the most orders of its own; its orders of the other sources come along.
+        const int asset = db.Scalar(QStringLiteral("select EqiId from repairs where EqiId is not null "
+                                                   "group by EqiId order by count(*) desc, EqiId limit 1"))
+                              .toInt();
+        TPartuseUnionSet lines;
+        lines.Where()->FieldByName(QStringLiteral("AssetId"))->SetValue(asset);
+        lines.Query();
+        const QString sql = lines.SqlText();
+        const TDBParameters params = lines.SqlParams();
+        failures += Bench::Report(
+            qPrintable(QStringLiteral("备件消耗明细, one equipment (%1 rows) vs raw client").arg(lines.RecordCount())),
+            Bench::Compare(rounds, [&] { Bench::StepRaw(db, sql, params); }, [&] { lines.Query(); }), 1.5,
+            engine == QLatin1String("SQLite") ? 20 : 0);
     }
     {
         TRepairPartStat stat;

@@ -44,9 +44,10 @@ create table operator (
 );
 
 -- The built-in system operator. Its password is empty: stored, like every password, as an
--- Argon2id hash (that of the empty text); "sa" holds every right without a rights list.
+-- Argon2id hash (that of the empty text, made with the program's limits: 64 MiB, two passes);
+-- "sa" holds every right without a rights list.
 insert into operator (LoginId, Password, Name, Contact, Note, Menus, Rights)
-values ('sa', '$argon2id$v=19$m=262144,t=3,p=1$khZsyfC5018eJBOLb81xTQ$zjT/mswzLzz9lNvI5zRUEo7L6Vhpw98Y7j72W0eLdE0',
+values ('sa', '$argon2id$v=19$m=65536,t=2,p=1$fDqwaN2637mJcV25V1rBHg$Ghr9dTppDA1ysUcfpM9vilubWIPbS4ob6VCJnhg4tgo',
         '系统管理员', '', '', '', '');
 
 -- One row per restricted operator; the code-range columns are kept but not used.

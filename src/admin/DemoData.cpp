@@ -14,7 +14,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -40,6 +39,7 @@ bool TSize::Parse(const QString &text, TSize *size, QString *error)
         s.dianDays = 60;
         s.jianDays = 14;
         s.oilYears = 2;
+        s.maintained = s.equipment;
         *size = s;
         return true;
     }
@@ -69,8 +69,34 @@ bool TSize::Parse(const QString &text, TSize *size, QString *error)
     s.dianDays = 365;
     s.jianDays = 60;
     s.oilYears = 3;
+    s.maintained = s.equipment;
     *size = s;
     return true;
+}
+
+qint64 TSize::EstimatedRows() const
+{
+    // Rows per unit, as a mid-size plant comes out: the register with its changes, attachments,
+    // fitted parts and logs; parts with their stock and repairs; bill lines with their bills;
+    // repair orders with their parts and the requests; and per maintained machine its part
+    // installations, plans, accidents, special records, spot and team inspections and
+    // lubrication over their spans.
+    const double perMaintained = 9.0 + 120.0 * dianDays / 365 + 41.0 * jianDays / 60 +
+                                 36.0 * oilYears / 3;
+    return std::llround(12.25 * equipment + 2.25 * parts + 1.25 * double(billLines) +
+                        2.3 * double(repairs) + double(runs) + perMaintained * maintained);
+}
+
+qint64 TSize::EstimatedBytes() const
+{
+    // With the indexes: a running record takes about half again a row of the rest.
+    return 150 * runs + 100 * (EstimatedRows() - runs);
+}
+
+void TSize::SetRegister(int n)
+{
+    runs = std::max<qint64>(1, std::llround(double(runs) * n / std::max(1, equipment)));
+    equipment = n;
 }
 
 QString CheckTarget(TDatabase &db)
@@ -286,7 +312,6 @@ struct TOperatorRow
     std::string login;
     std::string name;
     int role = 0;
-    std::string hash;
 };
 
 struct TEquip
@@ -322,6 +347,26 @@ struct TPendingRepair
     int kind = 0; // 0 problem, 1 plan, 2 overhaul line, 3 request, 4 accident, 5 equipment
     qint64 source = 0;
     int asset = 0;
+};
+
+// The lines of the bill being written, as the bill window refuses them: one line per part and
+// fulfilled line (a line that fulfils none counting as one).
+class TBillLines
+{
+public:
+    void clear() { m_lines.clear(); }
+    // False when the bill already holds that part for that line.
+    bool add(int part, qint64 fulfils)
+    {
+        const std::pair<int, qint64> line{part, fulfils};
+        if (std::find(m_lines.begin(), m_lines.end(), line) != m_lines.end())
+            return false;
+        m_lines.push_back(line);
+        return true;
+    }
+
+private:
+    std::vector<std::pair<int, qint64>> m_lines;
 };
 
 struct TOpenLine
@@ -458,6 +503,8 @@ private:
     const TEquip &equip(int id) const { return m_equip[size_t(id - 1)]; }
 
     void hashPasswords();
+    QStringList dropIndexes();
+    void buildIndexes(const QStringList &statements);
     void referenceData();
     void operatorsAndRights();
     void userFields();
@@ -496,6 +543,7 @@ private:
     qint64 m_totalRows = 0;
 
     std::vector<TOperatorRow> m_ops;
+    std::string m_passwordHash; // of every operator
     std::vector<int> m_byRole[RoleCount];
     std::vector<std::string> m_deptNames;      // by department id - 1
     std::vector<int> m_leafCatas;              // catalog ids of equipment kinds, by top and kind
@@ -517,6 +565,7 @@ qint64 TGenerator::run()
 {
     hashPasswords();
     TTransaction transaction(m_db);
+    const QStringList indexes = dropIndexes();
     referenceData();
     operatorsAndRights();
     userFields();
@@ -538,6 +587,7 @@ qint64 TGenerator::run()
     teamInspection();
     historyLogs();
     settings();
+    buildIndexes(indexes);
     if (m_db.IsPostgres()) {
         // Rows loaded with their ids leave the identity behind; the next result the program
         // stores must get an id above them.
@@ -559,30 +609,39 @@ void TGenerator::hashPasswords()
         m_byRole[o.role].push_back(int(m_ops.size()));
         m_ops.push_back(std::move(o));
     }
-    // Each hash takes a good part of a second and 64 MB by design; a few cores share them, not
-    // every core of a large machine at once. A demo operator's password is its login name.
-    std::atomic<int> next{0};
-    std::atomic<bool> failed{false};
-    auto work = [&] {
-        for (int i = next++; i < int(m_ops.size()); i = next++) {
-            TOperatorRow &o = m_ops[size_t(i)];
-            try {
-                o.hash = Passwords::Hash(QString::fromStdString(o.login)).toStdString();
-            } catch (const EError &) {
-                failed = true;
-            }
-        }
-    };
-    const unsigned workers =
-        std::min({std::max(1u, std::thread::hardware_concurrency()), unsigned(m_ops.size()), 8u});
-    std::vector<std::thread> threads;
-    for (unsigned k = 1; k < workers; ++k)
-        threads.emplace_back(work);
-    work();
-    for (std::thread &t : threads)
-        t.join();
-    if (failed)
-        throw EError(QStringLiteral("生成密码摘要时内存不足"));
+    // A hash takes a good part of a second and 64 MB by design: the operators share one
+    // password, hashed once.
+    m_passwordHash = Passwords::Hash(QLatin1String(OperatorPassword)).toStdString();
+    end();
+}
+
+QStringList TGenerator::dropIndexes()
+{
+    // The rows go in first and the indexes are built over them at the end: kept up to date row by
+    // row, an index over scattered keys (a part, a machine, a day) outgrows any cache on a large
+    // plant and every row costs a read of the disk.
+    static const QRegularExpression create(
+        QStringLiteral("^\\s*create\\s+(?:unique\\s+)?index\\s+(\\w+)\\s"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList statements;
+    for (const QString &statement : Installer::Statements(m_db.Engine())) {
+        const QRegularExpressionMatch m = create.match(statement);
+        if (!m.hasMatch())
+            continue;
+        m_db.Execute(QStringLiteral("drop index %1").arg(m.captured(1)));
+        statements << statement;
+    }
+    return statements;
+}
+
+void TGenerator::buildIndexes(const QStringList &statements)
+{
+    begin(QStringLiteral("索引"));
+    qint64 built = 0;
+    for (const QString &statement : statements) {
+        m_db.Execute(statement);
+        tick(++built, qint64(statements.size()));
+    }
     end();
 }
 
@@ -735,7 +794,7 @@ void TGenerator::operatorsAndRights()
             for (const TRightEntry &entry : *catalogue)
                 if (std::find(rights.begin(), rights.end(), entry.Number) != rights.end())
                     list += Rights::Token(entry.Number);
-        w << o.login << o.hash << o.name << phone() << roleNames[o.role] << "" << list;
+        w << o.login << m_passwordHash << o.name << phone() << roleNames[o.role] << "" << list;
         w.endRow();
         // Team leaders see only their own departments and no equipment values.
         if (o.role == TeamLeader) {
@@ -1287,6 +1346,7 @@ void TGenerator::stockBills()
     const double appRate = total * 2 / 16 / 4 / days, inRate = total * 5 / 16 / 4 / days,
                  useRate = total * 4 / 16 / 4 / days, outRate = total * 5 / 16 / 4 / days;
     std::deque<TOpenLine> openApps, openUses;
+    TBillLines onBill;
     qint64 appId = 0, appdl = 0, inId = 0, indl = 0, useId = 0, usedl = 0, outId = 0, outdl = 0;
     static const char *inTypes[] = {"采购入库", "采购入库", "采购入库", "退料入库", "调拨入库"};
     static const char *outTypes[] = {"领用出库", "领用出库", "维修领用", "报废出库", "调拨出库"};
@@ -1331,8 +1391,11 @@ void TGenerator::stockBills()
             auditPair(apps, t, audited, 3600, 2 * DaySecs);
             apps << "";
             apps.endRow();
+            onBill.clear();
             for (qint64 k = m_rng.range(1, 7); k > 0; --k, ++lines) {
                 const int p = pickPart();
+                if (!onBill.add(p, 0))
+                    continue;
                 const qint64 qty = m_rng.range(1, 20);
                 appLines << ++appdl << appId << p << qty << "";
                 appLines.endRow();
@@ -1359,18 +1422,22 @@ void TGenerator::stockBills()
             auditPair(ins, t, audited, 3600, 2 * DaySecs);
             ins << "";
             ins.endRow();
+            onBill.clear();
             for (qint64 k = m_rng.range(1, 7); k > 0; --k, ++lines) {
                 int p = 0;
                 qint64 qty = 0, unitPrice = 0, fromApp = 0;
                 if (inout < 0) {
                     p = partInStore(1);
-                    if (!p)
+                    if (!p || !onBill.add(p, 0))
                         continue;
                     qty = m_rng.range(1, std::min<qint64>(5, m_available[size_t(p)]));
                     unitPrice = averageCost(p);
                 } else {
                     if (!openApps.empty() && m_rng.chance(0.6)) {
                         TOpenLine &open = openApps.front();
+                        // A line half delivered waits for the next bill.
+                        if (!onBill.add(open.part, open.dlId))
+                            continue;
                         p = open.part;
                         qty = m_rng.chance(0.75) ? open.rest : std::max<qint64>(1, open.rest / 2);
                         open.rest -= qty;
@@ -1379,6 +1446,8 @@ void TGenerator::stockBills()
                             openApps.pop_front();
                     } else {
                         p = pickPart();
+                        if (!onBill.add(p, 0))
+                            continue;
                         qty = m_rng.range(1, 20);
                     }
                     const qint64 base = m_parts[size_t(p - 1)].basePrice;
@@ -1408,9 +1477,10 @@ void TGenerator::stockBills()
             auditPair(uses, t, audited, 3600, 2 * DaySecs);
             uses << "";
             uses.endRow();
+            onBill.clear();
             for (qint64 k = m_rng.range(1, 7); k > 0; --k, ++lines) {
                 const int p = partInStore(1);
-                if (!p)
+                if (!p || !onBill.add(p, 0))
                     continue;
                 const qint64 qty = m_rng.range(1, std::min<qint64>(20, m_available[size_t(p)]));
                 const int asset = aliveEquipment(jd);
@@ -1436,15 +1506,20 @@ void TGenerator::stockBills()
             auditPair(outs, t, audited, 3600, 2 * DaySecs);
             outs << "";
             outs.endRow();
+            onBill.clear();
             for (qint64 k = m_rng.range(1, 7); k > 0; --k, ++lines) {
                 int p = 0;
                 qint64 qty = 0, forUse = 0;
                 if (inout < 0) {
                     p = pickPart();
+                    if (!onBill.add(p, 0))
+                        continue;
                     qty = m_rng.range(1, 3);
                 } else {
                     if (!openUses.empty() && m_rng.chance(0.7)) {
                         TOpenLine &open = openUses.front();
+                        if (!onBill.add(open.part, open.dlId))
+                            continue;
                         p = open.part;
                         qty = std::min(open.rest, m_available[size_t(p)]);
                         if (qty > 0) {
@@ -1456,7 +1531,7 @@ void TGenerator::stockBills()
                     }
                     if (!forUse) {
                         p = partInStore(1);
-                        if (!p)
+                        if (!p || !onBill.add(p, 0))
                             continue;
                         qty = m_rng.range(1, std::min<qint64>(20, m_available[size_t(p)]));
                     }
@@ -1482,7 +1557,7 @@ void TGenerator::stockBills()
 void TGenerator::fittedParts()
 {
     begin(QStringLiteral("设备备件, 备件安装与维修"));
-    const int n = m_size.equipment;
+    const int n = m_size.maintained;
     {
         TBulkInsert w(m_db, QStringLiteral("equiparts"), columns("dlId,AssetId,PartId,Qty,dlNote"));
         int id = 0;
@@ -1598,7 +1673,7 @@ void TGenerator::spotInspection()
     {
         TBulkInsert w(m_db, QStringLiteral("dianitems"),
                       columns("Id,AssetId,ItemName,Methodx,Standardx,Worktents"));
-        const int count = std::max(3, m_size.equipment / 10);
+        const int count = std::max(3, m_size.maintained / 10);
         std::vector<char> chosen(m_equip.size(), 0);
         int id = 0, inspected = 0;
         for (int k = 0; k < count * 3 && inspected < count; ++k) {
@@ -1660,7 +1735,7 @@ void TGenerator::spotInspection()
 void TGenerator::maintenancePlans()
 {
     begin(QStringLiteral("定期保养计划"));
-    const int count = std::max(5, m_size.equipment * 3 / 10);
+    const int count = std::max(5, m_size.maintained * 3 / 10);
     struct TPlan
     {
         int asset;
@@ -1734,7 +1809,7 @@ void TGenerator::overhaulPlans()
     std::vector<QDate> starts;
     for (; q.toJulianDay() <= m_endJd; q = q.addMonths(3))
         starts.push_back(q);
-    const qint64 perPlan = std::max<qint64>(2, m_size.equipment * 2 / qint64(starts.size()));
+    const qint64 perPlan = std::max<qint64>(2, m_size.maintained * 2 / qint64(starts.size()));
     int id = 0, dl = 0;
     for (const QDate &start : starts) {
         const qint64 startJd = start.toJulianDay();
@@ -1811,7 +1886,7 @@ void TGenerator::repairRequests()
 void TGenerator::accidents()
 {
     begin(QStringLiteral("设备事故"));
-    const int count = std::max(3, m_size.equipment / 2);
+    const int count = std::max(3, m_size.maintained / 2);
     std::vector<std::pair<qint64, int>> list;
     for (int k = 0; k < count; ++k) {
         const qint64 jd = m_rng.range(m_startJd, m_endJd);
@@ -1983,9 +2058,11 @@ void TGenerator::lubrication()
                       columns("Id,AssetId,OilItem,OilType,Oildays,DaysUnitId,Reperiod,Oilnotes,"
                               "OilnameA,OilnameB,OilCapa,Supplier,Splrtels"));
         static const int periods[][2] = {{1, 2}, {2, 2}, {1, 3}, {3, 3}, {6, 3}};
+        // Three in ten of the maintained machines are lubricated.
+        const double lubricated = 0.3 * double(m_size.maintained) / double(m_equip.size());
         int id = 0;
         for (const TEquip &e : m_equip) {
-            if (e.endJd <= m_endJd || !m_rng.chance(0.3))
+            if (e.endJd <= m_endJd || !m_rng.chance(lubricated))
                 continue;
             size_t point = size_t(m_rng.below(qint64(OilPoints.size())));
             for (qint64 k = m_rng.range(1, 4); k > 0; --k, ++point) {
@@ -2046,7 +2123,7 @@ void TGenerator::specialEquipment()
         qint64 lastChk = 0;
     };
     std::vector<TFile> files;
-    const int wanted = std::max(3, m_size.equipment * 8 / 100);
+    const int wanted = std::max(3, m_size.maintained * 8 / 100);
     std::vector<char> chosen(m_equip.size(), 0); // by equipment id - 1
     for (const TEquip &e : m_equip)
         if (e.special && int(files.size()) < wanted) {
@@ -2131,7 +2208,7 @@ void TGenerator::specialEquipment()
 void TGenerator::teamInspection()
 {
     begin(QStringLiteral("班组点检"));
-    const int standards = std::max(2, m_size.equipment / 250);
+    const int standards = std::max(2, m_size.maintained / 250);
     // The line ids in standard order; standard s owns lines [firstLine[s-1], firstLine[s]).
     std::vector<int> lines;
     std::vector<size_t> firstLine{0};

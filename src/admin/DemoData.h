@@ -17,7 +17,11 @@ namespace Demo {
 struct TSize
 {
     QString name;
-    int equipment = 0;
+    int equipment = 0; // the register
+    // The machines the maintenance is planned for: spot and team inspections, maintenance and
+    // overhaul plans, accidents, lubrication, special equipment, part installations. The same as
+    // the register unless the register was set apart.
+    int maintained = 0;
     int departments = 0;
     int parts = 0;
     int operators = 0;
@@ -32,7 +36,16 @@ struct TSize
     // "demo" (a few dozen machines), "mid" (a mid-size plant: 5 000 equipment, 20 000 parts,
     // about 800 000 bill lines, 300 000 repairs, 1.2 million runs) or "N-scale" (N times mid).
     static bool Parse(const QString &text, TSize *size, QString *error);
+    // A register of n equipment: their attachments, movements, changes and running records follow
+    // in proportion; the store's history and the maintenance keep the size's.
+    void SetRegister(int n);
+    // About how many rows the plant will have, and how large its database will be.
+    qint64 EstimatedRows() const;
+    qint64 EstimatedBytes() const;
 };
+
+// The password of every demo operator (op01, op02 ...).
+constexpr const char *OperatorPassword = "demo";
 
 struct TOptions
 {

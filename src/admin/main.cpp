@@ -25,7 +25,8 @@ enum TExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 const char HelpText[] = R"(用法:
   plantdesk-admin init  目标 [--schema 3.3]
   plantdesk-admin check 目标 [--schema 3.3]
-  plantdesk-admin demo  目标 [--size demo|mid|N-scale] [--seed N] [--end-date yyyy-MM-dd] [--force]
+  plantdesk-admin demo  目标 [--size demo|mid|N-scale] [--equipment N] [--seed N]
+                        [--end-date yyyy-MM-dd] [--force]
   plantdesk-admin report --data d0=FILE.csv[,d1=...] --out FILE [...]  (详见 report --help)
   plantdesk-admin --help
   plantdesk-admin --version
@@ -48,11 +49,14 @@ demo   在新数据库中填入一个工厂的演示数据(要填的数据库不
        --size mid     中型工厂: 5000 台设备, 300 个部门, 20000 种备件, 约 80 万行备件单据,
                       30 万张维修工单, 120 万条运行记录
        --size N-scale 中型工厂的 N 倍, 例如 0.1-scale 或 4-scale
+       --equipment N  设备台账为 N 台设备(其附件, 调拨, 变更和运行记录按比例), 备件库和
+                      维修保养的历史仍按 --size, 例如 --equipment 100000
        --seed N       随机数种子; 种子和截止日期相同时数据完全相同
        --end-date D   数据的截止日期(默认今天)
        --force        数据库已在使用(例如已填写公司资料)但还没有业务数据时仍然填入;
                       先列出将被替换的内容. 有业务数据的数据库总是拒绝.
-       演示操作员 op01, op02 ... 的密码与登录名相同.
+       开始前先说明将生成多少行, 数据库约多大.
+       演示操作员 op01, op02 ... 的密码都是 demo.
 
 --pg 的参数取 libpq 的写法: 值中有空格时用单引号括起来. 不写 password 时,
 使用环境变量 PGPASSWORD 或 ~/.pgpass, 这样密码不会出现在进程列表中.
@@ -287,13 +291,22 @@ bool acceptsDemoData(TDatabase &db, bool force)
 int runDemo(const QStringList &argList)
 {
     const TArgs args = TArgs::Parse(
-        argList, {QStringLiteral("--size"), QStringLiteral("--seed"), QStringLiteral("--end-date")},
+        argList,
+        {QStringLiteral("--size"), QStringLiteral("--equipment"), QStringLiteral("--seed"),
+         QStringLiteral("--end-date")},
         {QStringLiteral("--force")});
     Demo::TOptions options;
     QString error;
     if (!Demo::TSize::Parse(args.values.value(QStringLiteral("--size"), QStringLiteral("demo")),
                             &options.size, &error))
         throw EUsage(error);
+    if (args.values.contains(QStringLiteral("--equipment"))) {
+        bool ok = false;
+        const int n = args.values.value(QStringLiteral("--equipment")).toInt(&ok);
+        if (!ok || n < 20 || n > 10000000)
+            throw EUsage(QStringLiteral("--equipment 必须是 20 到 10000000 之间的整数"));
+        options.size.SetRegister(n);
+    }
     if (args.values.contains(QStringLiteral("--seed"))) {
         bool ok = false;
         options.seed = args.values.value(QStringLiteral("--seed")).toULongLong(&ok);
@@ -345,8 +358,18 @@ int runDemo(const QStringList &argList)
                 return ExitFailed;
         }
     }
-    if (db.IsSQLite())
+    if (db.IsSQLite()) {
         db.Execute(QStringLiteral("pragma cache_size=-262144"));
+        // The indexes are built over the rows at the end: the sorts of a large plant's go to
+        // temporary files rather than memory.
+        db.Execute(QStringLiteral("pragma temp_store=file"));
+    }
+    // A large plant takes a while and a good deal of disk: say how much before starting.
+    FileOutput::PrintLine(stderr, QStringLiteral("将生成 %1 台设备, %2 种备件, 约 %3 万行, 数据库约 %4 MB.")
+                                      .arg(options.size.equipment)
+                                      .arg(options.size.parts)
+                                      .arg((options.size.EstimatedRows() + 5000) / 10000)
+                                      .arg((options.size.EstimatedBytes() + (1 << 19)) >> 20));
     const qint64 rows = Demo::Generate(db, options);
     progressLine(QStringLiteral("统计信息"), false);
     db.Execute(QStringLiteral("analyze"));
@@ -364,10 +387,11 @@ int runDemo(const QStringList &argList)
     db.SetConnected(false);
     progressLine(QString(), false);
     FileOutput::PrintLine(stdout, QStringLiteral("演示数据已生成: %1 行, 用时 %2 秒. 演示操作员 op01 到 op%3 的密码"
-                                 "与登录名相同, sa 的密码为空.")
+                                 "都是 %4, sa 的密码为空.")
                       .arg(rows)
                       .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1)
-                      .arg(options.size.operators, 2, 10, QLatin1Char('0')));
+                      .arg(options.size.operators, 2, 10, QLatin1Char('0'))
+                      .arg(QLatin1String(Demo::OperatorPassword)));
     return ExitOk;
 }
 

@@ -68,20 +68,24 @@ const QList<RepairUnion::TSource> &RepairUnion::Sources()
         {0, S("点检问题"), S("r.DianId"),
          S(" left join dianblems sb on sb.DianId=r.DianId left join diancords sc on sc.Id=r.DianId "
            "left join dianitems si on si.Id=sc.ItemId left join equipments e on e.Id=si.AssetId"),
-         S("sb.Code")},
+         S("sb.Code"),
+         S("r.DianId in (select c.Id from dianitems i join diancords c on c.ItemId=i.Id "
+           "where i.AssetId=%1)")},
         {1, S("定期保养"), S("r.DingId"),
-         S(" left join ding sg on sg.Id=r.DingId left join equipments e on e.Id=sg.AssetId"), S("sg.Code")},
+         S(" left join ding sg on sg.Id=r.DingId left join equipments e on e.Id=sg.AssetId"), S("sg.Code"),
+         S("r.DingId in (select Id from ding where AssetId=%1)")},
         {2, S("检修计划"), S("r.HaulId"),
          S(" left join overhauldl sh on sh.dlId=r.HaulId left join overhaul so on so.Id=sh.BillId "
            "left join equipments e on e.Id=sh.AssetId"),
-         S("so.Code")},
+         S("so.Code"), S("r.HaulId in (select dlId from overhauldl where AssetId=%1)")},
         {3, S("临修申请"), S("r.AppId"),
          S(" left join repairapps sp on sp.Id=r.AppId left join equipments e on e.Id=sp.AssetId"),
-         S("sp.Code")},
+         S("sp.Code"), S("r.AppId in (select Id from repairapps where AssetId=%1)")},
         {4, S("事故维修"), S("r.AccId"),
          S(" left join accidents sa on sa.Id=r.AccId left join equipments e on e.Id=sa.AssetId"),
-         S("sa.Code")},
-        {5, S("其他维修"), S("r.EqiId"), S(" left join equipments e on e.Id=r.EqiId"), S("''")},
+         S("sa.Code"), S("r.AccId in (select Id from accidents where AssetId=%1)")},
+        {5, S("其他维修"), S("r.EqiId"), S(" left join equipments e on e.Id=r.EqiId"), S("''"),
+         S("r.EqiId=%1")},
     };
     return sources;
 }
@@ -148,6 +152,12 @@ QString RepairUnion::Statement(const TUnionDesc &desc, const TCriteriaDesc &crit
         TCustomWhere::IsSet(finish) ? finish->AsString().trimmed() : QString();
     const TField *kind = where.FieldByName(S("SourceKind"));
     const bool oneKind = TCustomWhere::IsSet(kind);
+    // One equipment (its dossier): besides the test on e, which keeps the rows exactly those of
+    // the equipment as the joins reach it, each branch names the equipment on the order's own
+    // source column, so the engine reads only that equipment's orders.
+    const TField *asset = where.FieldByName(S("AssetId"));
+    const bool oneAsset = TCustomWhere::IsSet(asset);
+    const QString assetParam = S(":uAssetId");
 
     // Each branch reads its own source, which brings the restriction on the equipment it joins;
     // the branches' parameters are gathered by name (the criteria's are the same in each).
@@ -159,12 +169,13 @@ QString RepairUnion::Statement(const TUnionDesc &desc, const TCriteriaDesc &crit
         const QString from = desc.from + source.joins +
                              S(" left join department a on a.Id=e.UseDeptId") + desc.joins;
         TWhereBuilder builder = TRowSource(from).Where(criteria, where);
+        const QString ofAsset = oneAsset ? S(" and ") + source.ofAsset.arg(assetParam) : QString();
         if (finishState == S("已完成"))
             builder.NullTest(S("r.FinishDate"), true);
         else if (finishState == S("未完成"))
             builder.NullTest(S("r.FinishDate"), false);
-        branches << S("select %1 from %2 where %3 is not null%4")
-                        .arg(branchColumns(*desc.columns, source), from, source.column,
+        branches << S("select %1 from %2 where %3 is not null%4%5")
+                        .arg(branchColumns(*desc.columns, source), from, source.column, ofAsset,
                              builder.AndConditions());
         for (const TDBParameter &p : builder.Params())
             if (std::none_of(bound.cbegin(), bound.cend(),
@@ -176,8 +187,11 @@ QString RepairUnion::Statement(const TUnionDesc &desc, const TCriteriaDesc &crit
         branches << S("select %1 from %2%3 left join department a on a.Id=e.UseDeptId%4 where 1=0")
                         .arg(branchColumns(*desc.columns, Sources().constLast()), desc.from,
                              Sources().constLast().joins, desc.joins);
-    if (params)
+    if (params) {
         *params = bound;
+        if (oneAsset)
+            params->append(DBParam(assetParam.mid(1), asset->AsInteger()));
+    }
     return branches.join(S(" union all ")) + S(" order by ") + desc.orderBy;
 }
 

@@ -29,6 +29,10 @@ struct TSource
     QString column; // the order's column that points at it ("r.DianId")
     QString joins;  // from the order r to its equipment e
     QString code;   // the source's number shown ("sb.Code")
+    // The test that the order's source belongs to the equipment bound as %1, on the order's own
+    // column: the engine then starts from the equipment's sources and reaches the orders by
+    // their index, instead of walking every order of the kind to its equipment.
+    QString ofAsset;
 };
 const QList<TSource> &Sources();
 // "点检问题", "定期保养", "检修计划", "临修申请", "事故维修", "其他维修".

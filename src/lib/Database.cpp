@@ -1216,6 +1216,13 @@ QString TDatabase::applySessionSettings()
     try {
         if (m_engine == TEngine::SQLite) {
             sqlite3_busy_timeout(static_cast<sqlite3 *>(m_native), m_lockTimeout * 1000);
+            // The engine's default cache of 2 MB turns every row of a large plant's joins into a
+            // kernel read: a 64 MB cache, the file mapped into memory where the address space
+            // allows it, and sorts and temporary tables kept in memory.
+            Execute(QStringLiteral("pragma cache_size = -65536"));
+            if constexpr (sizeof(void *) >= 8)
+                Execute(QStringLiteral("pragma mmap_size = 268435456"));
+            Execute(QStringLiteral("pragma temp_store = memory"));
         } else if (m_engine == TEngine::PostgreSQL) {
             // Whole numbers of milliseconds, formatted here: "set" takes no parameters.
             Execute(QStringLiteral("set lock_timeout = %1").arg(qint64(m_lockTimeout) * 1000));

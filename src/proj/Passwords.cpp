@@ -30,8 +30,7 @@ QString Passwords::Hash(const QString &password)
     const TSecretBytes plain(password);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, plain.bytes.constData(), quint64(plain.bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          OpsLimit, MemLimit) != 0)
         throw EError(QStringLiteral("内存不足,无法计算密码摘要."));
     return QString::fromLatin1(out);
 }
@@ -39,6 +38,15 @@ QString Passwords::Hash(const QString &password)
 bool Passwords::IsHash(const QString &stored)
 {
     return stored.startsWith(QLatin1String("$argon2"));
+}
+
+bool Passwords::NeedsRehash(const QString &stored)
+{
+    if (!stored.startsWith(QLatin1String("$argon2id$")))
+        return true;
+    ensureSodium();
+    const QByteArray hash = stored.toLatin1();
+    return crypto_pwhash_str_needs_rehash(hash.constData(), OpsLimit, MemLimit) != 0;
 }
 
 bool Passwords::Matches(const QString &stored, const QString &typed)

@@ -42,8 +42,10 @@ bool TOperator::CheckPassword(const QString &password)
 {
     if (LoginId.isEmpty() || !Passwords::Matches(Password, password))
         return false;
-    // A database opened to look at keeps the stored text until it is opened for writing.
-    if (!Passwords::IsHash(Password) && !TDatabase::Instance().ReadOnly())
+    // A plain text of an older database, or a hash made with other limits, is replaced by a
+    // hash made as the program makes them now; a database opened to look at keeps what it holds
+    // until it is opened for writing.
+    if (Passwords::NeedsRehash(Password) && !TDatabase::Instance().ReadOnly())
         SetPassword(password);
     return true;
 }

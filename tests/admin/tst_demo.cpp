@@ -6,6 +6,7 @@
 #include "CoderSet.h"
 #include "Database.h"
 #include "Installer.h"
+#include "PartBills.h"
 #include "Passwords.h"
 #include "TestDb.h"
 
@@ -294,15 +295,23 @@ private Q_SLOTS:
                  qint64(0));
     }
 
-    void operatorsSignInWithTheirHashedPasswords()
+    void operatorsSignInWithOneHashMadeAsTheProgramMakesThem()
     {
         const QString hash =
             db().Scalar(QStringLiteral("select Password from operator where LoginId='op01'"))
                 .toString();
-        QVERIFY(Passwords::IsHash(hash));
         QVERIFY(hash.startsWith(QLatin1String("$argon2id$")));
-        QVERIFY(Passwords::Matches(hash, QStringLiteral("op01")));
-        QVERIFY(!Passwords::Matches(hash, QStringLiteral("op02")));
+        QVERIFY(!Passwords::NeedsRehash(hash));
+        QVERIFY(Passwords::Matches(hash, QStringLiteral("demo"))); // as the help says
+        QVERIFY(!Passwords::Matches(hash, QStringLiteral("op01")));
+        // Every demo operator has that password (and sa the installation's empty one).
+        QCOMPARE(count(db(), QStringLiteral("select count(distinct Password) from operator "
+                                            "where LoginId<>'sa'")),
+                 qint64(1));
+        QVERIFY(Passwords::Matches(
+            db().Scalar(QStringLiteral("select Password from operator where LoginId='sa'"))
+                .toString(),
+            QString()));
         const QString rights =
             db().Scalar(QStringLiteral("select Rights from operator where LoginId='op01'"))
                 .toString();
@@ -327,6 +336,49 @@ private Q_SLOTS:
                  1);
     }
 
+    void everyStockBillPassesTheBillWindowsChecks()
+    {
+        for (int k = 0; k < PartBills::KindCount; ++k) {
+            const PartBills::TKindDesc &kind = PartBills::Kind(PartBills::TKind(k));
+            const QString link = kind.linkColumn.isEmpty() ? QStringLiteral("null")
+                                                           : kind.linkColumn;
+            // Each line as the bill window would add it to the lines before it.
+            TRawQuery q(db(), QStringLiteral("select %1, PartId, %2, Qty from %3 order by %1, dlId")
+                                  .arg(kind.ownerColumn, link, kind.lines.Table()));
+            q.Exec();
+            QList<TRecord> bill;
+            qint64 billId = -1, lines = 0;
+            while (q.Next()) {
+                ++lines;
+                if (q.Int(0) != billId) {
+                    billId = q.Int(0);
+                    bill.clear();
+                }
+                TRecord line(&kind.lines);
+                line.SetValue(QStringLiteral("PartId"), q.Value(1));
+                if (!kind.linkColumn.isEmpty())
+                    line.SetValue(kind.linkColumn, q.Value(2));
+                QVERIFY2(!PartBills::HasLine(kind.kind, bill, line),
+                         qPrintable(QStringLiteral("%1 %2 holds part %3 twice")
+                                        .arg(kind.title)
+                                        .arg(billId)
+                                        .arg(q.Int(1))));
+                QVERIFY2(q.Value(3).toDouble() > 0, qPrintable(kind.title));
+                bill << line;
+            }
+            QVERIFY(lines > 0);
+            // A line that fulfils another takes that line's part.
+            if (kind.source) {
+                const PartBills::TKindDesc &source = PartBills::Kind(*kind.source);
+                QCOMPARE(count(db(), QStringLiteral("select count(*) from %1 d join %2 s on "
+                                                    "s.dlId=d.%3 where s.PartId<>d.PartId")
+                                         .arg(kind.lines.Table(), source.lines.Table(),
+                                              kind.linkColumn)),
+                         qint64(0));
+            }
+        }
+    }
+
     void theDatabaseNumbersNewResultsAfterTheGeneratedOnes()
     {
         const qint64 max = count(db(), QStringLiteral("select max(Id) from diancords"));
@@ -336,6 +388,34 @@ private Q_SLOTS:
         QCOMPARE(count(db(), QStringLiteral("select max(Id) from diancords")), max + 1);
         db().Execute(QStringLiteral("delete from diancords where Id=:Id"),
                      {DBParam(QStringLiteral("Id"), max + 1)});
+    }
+
+    void aLargerRegisterKeepsTheStoreAndTheMaintenanceOfItsSize()
+    {
+        const TScratchDatabase other(QStringLiteral("c"));
+        const TAdminResult r =
+            RunAdmin(QStringList{QStringLiteral("demo")} + other.adminTarget() + DemoArgs +
+                         QStringList{QStringLiteral("--equipment"), QStringLiteral("240")},
+                     300000);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        // How large it will be is said before it is made.
+        QVERIFY2(r.err.contains(QStringLiteral("将生成 240 台设备, 300 种备件")), qPrintable(r.err));
+        TDatabase big;
+        QVERIFY(big.TryConnect(other.connectionString()));
+        QCOMPARE(Installer::Check(big), QStringList());
+        const auto ratio = [&](const char *table) {
+            const QString sql = QStringLiteral("select count(*) from %1").arg(QLatin1String(table));
+            return double(count(big, sql)) / double(count(db(), sql));
+        };
+        QCOMPARE(ratio("equipments"), 4.0);
+        // The register's own records grow with it (the demo plant has 60 machines)...
+        for (const char *table : {"equipmentsx", "runs", "moves", "accessories", "eqievents"})
+            QVERIFY2(ratio(table) > 2.5 && ratio(table) < 6, table);
+        // ...the store's history and the maintenance stay those of the size.
+        QCOMPARE(ratio("parts"), 1.0);
+        for (const char *table : {"partindl", "partoutdl", "repairs", "dianitems", "ding", "accidents"})
+            QVERIFY2(ratio(table) > 0.6 && ratio(table) < 1.6, table);
+        QVERIFY(count(big, QStringLiteral("select max(AssetId) from runs")) > 60);
     }
 
     void theSameSeedGivesTheSamePlantAndAFilledDatabaseIsRefused()

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void everySourceReachesItsEquipment();
     void criteriaNarrowTheLines_data();
     void criteriaNarrowTheLines();
+    void oneEquipmentGetsExactlyItsRowsOfTheWholeUnion();
     void crossTabPlacesLinesInTheirPeriods();
     void reshapingShowsOnePeriodGroupAndTheTotal();
     void emptyDatabaseGivesTheHeadings();
@@ -128,6 +129,50 @@ void TestConsumption::criteriaNarrowTheLines()
     // The criteria travel as bound values, never as text of the statement.
     if (value.toString().contains(QLatin1Char('\'')))
         QVERIFY(!set.SqlText().contains(value.toString()));
+}
+
+void TestConsumption::oneEquipmentGetsExactlyItsRowsOfTheWholeUnion()
+{
+    // E1 also has an order of its own, beside the one from its spot-inspection problem.
+    db().ExecSQL(QStringLiteral("insert into repairs (Id, RepairDate, EqiId) values (9, :D, 1)"),
+                 {DBParam(QStringLiteral("D"), QDateTime(QDate(2026, 8, 1), QTime(8, 0)))});
+    db().ExecSQL(QStringLiteral("insert into repairspt (RepairId, PartId, Qty, Fund) values (9, 2, 1, 10)"));
+    TPartuseUnionSet all;
+    QCOMPARE(all.Query(), 7);
+    QMultiHash<int, QString> byAsset;
+    TDataSet *ds = all.DataSet();
+    for (ds->First(); !ds->Eof(); ds->Next())
+        byAsset.insert(all.FieldByName(QStringLiteral("AssetId"))->AsInteger(),
+                       QStringLiteral("%1:%2:%3")
+                           .arg(all.FieldByName(QStringLiteral("Id"))->AsInteger())
+                           .arg(all.FieldByName(QStringLiteral("SourceKind"))->AsInteger())
+                           .arg(all.FieldByName(QStringLiteral("PartCode"))->AsString()));
+    QCOMPARE(byAsset.values(1).size(), 2);
+    // Every machine, one without orders and one that does not exist; alone and with other
+    // criteria.
+    for (int asset = 1; asset <= 8; ++asset) {
+        for (const int kind : {-1, 0, 5}) {
+            TPartuseUnionSet one;
+            one.Where()->FieldByName(QStringLiteral("AssetId"))->SetValue(asset);
+            if (kind >= 0)
+                one.Where()->FieldByName(QStringLiteral("SourceKind"))->SetValue(kind);
+            one.Query();
+            QStringList got, expected;
+            for (one.DataSet()->First(); !one.DataSet()->Eof(); one.DataSet()->Next()) {
+                QCOMPARE(one.FieldByName(QStringLiteral("AssetId"))->AsInteger(), asset);
+                got << QStringLiteral("%1:%2:%3")
+                           .arg(one.FieldByName(QStringLiteral("Id"))->AsInteger())
+                           .arg(one.FieldByName(QStringLiteral("SourceKind"))->AsInteger())
+                           .arg(one.FieldByName(QStringLiteral("PartCode"))->AsString());
+            }
+            for (const QString &row : byAsset.values(asset))
+                if (kind < 0 || row.section(QLatin1Char(':'), 1, 1).toInt() == kind)
+                    expected << row;
+            got.sort();
+            expected.sort();
+            QCOMPARE(got, expected);
+        }
+    }
 }
 
 void TestConsumption::crossTabPlacesLinesInTheirPeriods()

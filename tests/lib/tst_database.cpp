@@ -51,6 +51,7 @@ private Q_SLOTS:
     void portableFunctionsTakeParameters();
     void connectFailureShowsProviderText();
     void fileThatIsNoDatabaseIsRefused();
+    void sqliteConnectionCachesAndMapsTheFile();
 };
 
 void TestDatabase::init()
@@ -698,6 +699,36 @@ void TestDatabase::fileThatIsNoDatabaseIsRefused()
     QFile back(file);
     QVERIFY(back.open(QIODevice::ReadOnly));
     QCOMPARE(back.readAll(), QByteArray(4096, 'x')); // not a byte of it changed
+}
+
+void TestDatabase::sqliteConnectionCachesAndMapsTheFile()
+{
+    if (!db().IsSQLite())
+        QSKIP("the page cache and the memory map are settings of the embedded engine");
+    const auto setting = [](TDatabase &d, const char *name) {
+        return d.Scalar(QStringLiteral("pragma %1").arg(QLatin1String(name))).toLongLong();
+    };
+    const auto check = [&setting](TDatabase &d) {
+        QCOMPARE(setting(d, "cache_size"), qint64(-65536)); // 64 MB, in KiB
+        if (sizeof(void *) >= 8)
+            QCOMPARE(setting(d, "mmap_size"), qint64(256) << 20);
+        QCOMPARE(setting(d, "temp_store"), qint64(2)); // memory
+    };
+    check(db());
+    // A connection made again, and one to a file opened to look at, carry them too.
+    db().SetConnected(false);
+    db().SetConnected(true);
+    check(db());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("copy.db"));
+    db().Execute(QStringLiteral("vacuum into '%1'").arg(file));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
+    TDatabase readOnly;
+    QString error;
+    QVERIFY2(readOnly.TryConnect(QStringLiteral("Provider=QSQLITE;Data Source=") + file, &error),
+             qPrintable(error));
+    QVERIFY(readOnly.ReadOnly());
+    check(readOnly);
 }
 
 QTEST_MAIN(TestDatabase)

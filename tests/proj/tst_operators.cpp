@@ -11,6 +11,7 @@
 #include "dzProj.h"
 
 #include <QtTest>
+#include <sodium.h>
 
 PD_DB_TEST
 
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void loginChecksNameAndPassword();
     void unknownNameFailsEvenWithThePreviousOperatorsPassword();
     void plainPasswordIsAcceptedOnceAndReplacedByItsHash();
+    void hashWithOtherLimitsIsRehashedAtTheNextSuccessfulLogin();
     void changePasswordAsksAgainUntilTheCurrentPasswordIsRight();
 
     void operatorSetListsEveryoneButSa();
@@ -272,6 +274,43 @@ void TestOperators::plainPasswordIsAcceptedOnceAndReplacedByItsHash()
     op.Load(QStringLiteral("qian"));
     QVERIFY(op.CheckPassword(QString()));
     QVERIFY(Passwords::IsHash(storedPassword(QStringLiteral("qian"))));
+}
+
+void TestOperators::hashWithOtherLimitsIsRehashedAtTheNextSuccessfulLogin()
+{
+    // The installation's sa is hashed as the program hashes: its login leaves it alone.
+    const QString saHash = storedPassword(QStringLiteral("sa"));
+    QVERIFY(!Passwords::NeedsRehash(saHash));
+    QVERIFY(saHash.contains(QStringLiteral("$m=%1,t=%2,")
+                                .arg(Passwords::MemLimit >> 10)
+                                .arg(Passwords::OpsLimit)));
+    TOperator sa;
+    sa.Load(QStringLiteral("sa"));
+    QVERIFY(sa.CheckPassword(QString()));
+    QCOMPARE(storedPassword(QStringLiteral("sa")), saHash);
+
+    // A hash an older version made with other limits (here a cheap one, so the test stays fast).
+    QVERIFY(sodium_init() >= 0);
+    char old[crypto_pwhash_STRBYTES];
+    QVERIFY(crypto_pwhash_str(old, "Zhou9", 5, 1, size_t(8) << 20) == 0);
+    insertPlainOperator(QStringLiteral("zhou"), QString::fromLatin1(old), QString());
+    QVERIFY(Passwords::NeedsRehash(QString::fromLatin1(old)));
+
+    TOperator op;
+    op.Load(QStringLiteral("zhou"));
+    QVERIFY(!op.CheckPassword(QStringLiteral("zhou9")));
+    QCOMPARE(storedPassword(QStringLiteral("zhou")), QString::fromLatin1(old));
+
+    QVERIFY(op.CheckPassword(QStringLiteral("Zhou9")));
+    const QString renewed = storedPassword(QStringLiteral("zhou"));
+    QVERIFY(renewed != QString::fromLatin1(old));
+    QVERIFY(!Passwords::NeedsRehash(renewed));
+    QCOMPARE(op.Password, renewed);
+    TOperator again;
+    again.Load(QStringLiteral("zhou"));
+    QVERIFY(again.CheckPassword(QStringLiteral("Zhou9")));
+    QVERIFY(!again.CheckPassword(QStringLiteral("Zhou")));
+    QCOMPARE(storedPassword(QStringLiteral("zhou")), renewed);
 }
 
 void TestOperators::changePasswordAsksAgainUntilTheCurrentPasswordIsRight()
