@@ -19,6 +19,15 @@ TFieldDesc joinedText(const QString &column, const QString &label, const QString
     return Joined(text(column, label), expression);
 }
 
+// A part column whose caption is the spare parts' label definition (brand, unit, S7, S8).
+TFieldDesc labelledText(const QString &column, const QString &label, int labelKey,
+                        const QString &expression)
+{
+    TFieldDesc f = joinedText(column, label, expression);
+    f.labelKey = labelKey;
+    return f;
+}
+
 TFieldDesc hourStamp(const QString &column, const QString &label)
 {
     TFieldDesc f = Fld(column, label, TFieldType::DateTime);
@@ -41,10 +50,10 @@ const TTableDesc &PartLogs::Fixes()
          joinedText(S("PartName"), S("备件名称"), S("p.Name")),
          joinedText(S("PartPartno"), S("型号规格"), S("p.Partno")),
          joinedText(S("PartManufactory"), S("制造厂商"), S("p.Manufactory")),
-         joinedText(S("PartBrand"), S("品牌"), S("p.Brand")),
-         joinedText(S("PartUnitx"), S("单位"), S("p.Unitx")),
-         joinedText(S("PartS7"), S("字符型7"), S("p.S7")),
-         joinedText(S("PartS8"), S("字符型8"), S("p.S8")),
+         labelledText(S("PartBrand"), S("品牌"), 55, S("p.Brand")),
+         labelledText(S("PartUnitx"), S("单位"), 56, S("p.Unitx")),
+         labelledText(S("PartS7"), S("字符型7"), 57, S("p.S7")),
+         labelledText(S("PartS8"), S("字符型8"), 58, S("p.S8")),
          Joined(HiddenFld(S("AssetId")), S("e.Id")),
          joinedText(S("AssetCode"), S("设备编号"), S("e.Code")),
          joinedText(S("AssetName"), S("设备名称"), S("e.EqiName")),
