@@ -291,7 +291,7 @@ void TestRestriction::init()
             db().ExecSQL(QString::fromUtf8(sql), used);
         };
         exec("insert into accidents (Id, Code, AssetId, AccDeptId, AccDate, AccMoney) values "
-             "(:Id, 'SGBG', :Id, :Dept, :Day, 100)");
+             "(:Id, 'SGBG' || :Id, :Id, :Dept, :Day, 100)");
         exec("insert into runs (Id, AssetId, Oning, OnTime) values (:Id, :Id, :Id, :Time)");
         exec("insert into equiparts (dlId, AssetId, PartId, Qty) values (:Id, :Id, 1, 1)");
         exec("insert into Partfixs (Id, PartId, EqiId, Fixtime) values (:Id, 1, :Id, :Time)");
