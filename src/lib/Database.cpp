@@ -1362,6 +1362,12 @@ int TDatabase::NewId(const QString &table, const QString &idColumn)
     return Scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2").arg(idColumn, table)).toInt();
 }
 
+int TDatabase::NewIds(const QString &table, int count, const QString &idColumn)
+{
+    Q_UNUSED(count);
+    return NewId(table, idColumn);
+}
+
 int TDatabase::InsertWithNewId(const QString &table, const std::function<int(int)> &insert,
                                const QString &idColumn)
 {

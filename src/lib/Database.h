@@ -90,6 +90,8 @@ public:
     QVariant Scalar(const QString &sql, const TDBParameters &params = {});
     // max(idColumn)+1 of a table, 1 for an empty table.
     int NewId(const QString &table, const QString &idColumn = QStringLiteral("Id"));
+    // Reserves count fresh consecutive ids of a table and returns the first.
+    int NewIds(const QString &table, int count, const QString &idColumn = QStringLiteral("Id"));
     // Runs insert(newId) with a fresh max+1 id; on PostgreSQL a unique violation (another
     // workstation took the id) is retried with a new max. Returns the id used.
     int InsertWithNewId(const QString &table, const std::function<int(int)> &insert,
