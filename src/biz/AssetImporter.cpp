@@ -85,12 +85,11 @@ QString TAssetImporter::RowRefusal(const TRecord &row) const
 
 TRecord TAssetImporter::Prepared(const TRecord &row) const
 {
-    TAssetData data = TAssetData::FromRecord(row);
-    data.Id = 0;
-    data.Code = data.Code.trimmed();
-    data.Addman = m_addman;
-    data.AddTime = m_now;
-    TRecord record = data.ToRecord();
-    record.Remove(S("Id"));
+    // The catalog, department and state ids are the checking pass's; the rest as the card saves.
+    TRecord record = row;
+    const QString code = record.AsString(S("Code")).trimmed();
+    record.SetValue(S("Code"), code.isEmpty() ? QVariant() : QVariant(code));
+    record.SetValue(S("Addman"), m_addman);
+    record.SetValue(S("AddTime"), m_now);
     return record;
 }

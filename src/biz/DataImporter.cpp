@@ -6,6 +6,7 @@
 #include "Workflow.h"
 
 #include <QHash>
+#include <utility>
 
 namespace {
 using S = QString;
@@ -146,11 +147,19 @@ QList<TDataImporter::TStaged> TDataImporter::stagedRows() const
         ds->Post();
     QList<TStaged> rows;
     rows.reserve(ds->RecordCount());
+    // The fields found once, not once a row.
+    QList<std::pair<QString, const TField *>> fields;
+    for (const TFieldDesc &f : Table().Fields())
+        if (const TField *field = ds->FindField(f.column))
+            fields.append({f.column, field});
     const TBookmark at = ds->Bookmark();
     ds->DisableControls();
-    for (ds->First(); !ds->Eof(); ds->Next())
-        rows.append({TRecord::FromDataSet(Table(), *ds),
-                     m_sourceRows.value(ds->Bookmark(), int(rows.size()) + 1)});
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        TRecord record(&Table());
+        for (const auto &[column, field] : std::as_const(fields))
+            record.SetValue(column, field->Value());
+        rows.append({std::move(record), m_sourceRows.value(ds->Bookmark(), int(rows.size()) + 1)});
+    }
     if (ds->BookmarkValid(at))
         ds->GotoBookmark(at);
     ds->EnableControls();
@@ -248,8 +257,9 @@ int TDataImporter::Save(const TProgress &progress)
     }
     QList<TRecord> records;
     records.reserve(rows.size());
-    for (const TStaged &s : std::as_const(rows))
-        records << Prepared(s.record);
+    for (TStaged &s : rows)
+        records << Prepared(std::exchange(s.record, TRecord()));
+    rows.clear();
     const int total = int(records.size());
     TTableWriter(Table(), db).InsertAll(records, [&](int written) {
         if (progress)
