@@ -14,7 +14,15 @@ TTableDesc::TLabelSource &labelSource()
 
 QString key(const QString &column)
 {
-    return column.toLower();
+    // Records are read and written by a few hundred column names, millions of times in a bulk
+    // load: each name is lowered once.
+    thread_local QHash<QString, QString> lowered;
+    if (const auto it = lowered.constFind(column); it != lowered.cend())
+        return *it;
+    QString k = column.toLower();
+    if (lowered.size() < 4096)
+        lowered.insert(column, k);
+    return k;
 }
 } // namespace
 
@@ -348,8 +356,6 @@ int TTableWriter::InsertAll(QList<TRecord> &records, const std::function<void(in
             fields << &f;
             columns << f.column;
         }
-    for (const TRecord &r : std::as_const(records))
-        Validate(r);
     TTransaction tr(m_db);
     const int first = m_db.NewIds(m_desc.Table(), int(records.size()), m_desc.IdColumn());
     Demo::TBulkInsert bulk(m_db, m_desc.Table(), columns);

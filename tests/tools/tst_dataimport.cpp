@@ -333,7 +333,8 @@ void TestDataImport::workbookFromAnOffsetRangeAndCsv()
 {
     const QString file = path(S("offset.xlsx"));
     writeWorkbook(file, {{S("表"), {{TCellSpec::t(S("名称"))}, {TCellSpec::t(S("钻床"))}}}}, 2, 1);
-    const TWorksheet *sheet = TWorkbook::Read(file).Sheet(S("表"));
+    const TWorkbook offset = TWorkbook::Read(file);
+    const TWorksheet *sheet = offset.Sheet(S("表"));
     QCOMPARE(sheet->columns, QStringList{S("名称")});
     QCOMPARE(sheet->titleRow, 3);
     QCOMPARE(sheet->rows, QList<QVariantList>{{S("钻床")}});
@@ -370,13 +371,15 @@ void TestDataImport::workbooksOfOtherWriters()
     QVERIFY(book.Sheet(S("空表"))->columns.isEmpty());
 
     // Dates of a workbook that counts from 1904.
-    const TWorksheet *dates = TWorkbook::Read(fixture(S("dates_1904.xlsx"))).Sheet(S("日期"));
+    const TWorkbook from1904 = TWorkbook::Read(fixture(S("dates_1904.xlsx")));
+    const TWorksheet *dates = from1904.Sheet(S("日期"));
     QCOMPARE(dates->rows.value(0).value(0), QVariant(QDate(2026, 3, 1)));
     QCOMPARE(dates->rows.value(0).value(1).toDouble(), 7.0);
 
     // OpenDocument: empty rows before the titles, a repeated row, spaces and paragraphs, a
     // repeated cell, and a million empty rows at the end that take no memory.
-    const TWorksheet *ods = TWorkbook::Read(fixture(S("parts.ods"))).Sheet(S("备件"));
+    const TWorkbook odsBook = TWorkbook::Read(fixture(S("parts.ods")));
+    const TWorksheet *ods = odsBook.Sheet(S("备件"));
     QVERIFY(ods);
     QCOMPARE(ods->titleRow, 3);
     QCOMPARE(ods->columns, QStringList({S("备件编号"), S("备件名称"), S("库存下限"), S("日期")}));
@@ -438,7 +441,8 @@ void TestDataImport::gb18030CsvImportsWithoutReplacementCharacters()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("\xEF\xBB\xBF" + S("编号,名称\r\n0012,密封圈\r\n").toUtf8());
     f.close();
-    const TWorksheet &bom = TWorkbook::Read(utf8).Sheets().first();
+    const TWorkbook bomBook = TWorkbook::Read(utf8);
+    const TWorksheet &bom = bomBook.Sheets().first();
     QCOMPARE(bom.columns, QStringList({S("编号"), S("名称")}));
     QCOMPARE(bom.rows.value(0).value(0), QVariant(S("0012")));
     QCOMPARE(bom.rows.value(0).value(1), QVariant(S("密封圈")));
