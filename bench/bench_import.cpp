@@ -7,8 +7,8 @@
 //     the bulk save — against the floor of the bulk inserter writing the same rows; limits: the
 //     save within 8x its floor, the whole import within 16x, reading, staging and saving 50 000
 //     rows within 30 s;
-//   - hostile workbooks (1.5 MB that unpack to 1.5 GB; a million rows): the time until they are
-//     refused and the memory taken meanwhile (limits 5 s and 500 MB).
+//   - hostile workbooks (2 MB that unpack to 1.5 GB, honestly or claiming 1 MB; a million rows):
+//     the time until they are refused and the memory taken meanwhile (limits 5 s and 500 MB).
 //
 //   bench_import [--rows N] [--rounds N] [--no-hostile]
 
@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <xlsxwriter.h>
 #include <zip.h>
 
@@ -263,7 +264,7 @@ zip_int64_t bombSource(void *state, void *data, zip_uint64_t length, zip_source_
     }
 }
 
-void writeBomb(const QString &file, TBomb bomb)
+void writeBomb(const QString &file, TBomb bomb, bool claimSmall)
 {
     int error = 0;
     zip_t *z = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -287,27 +288,41 @@ void writeBomb(const QString &file, TBomb bomb)
     const zip_int64_t index = zip_file_add(z, "xl/worksheets/sheet1.xml", s, 0);
     zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
     zip_close(z);
+    if (!claimSmall)
+        return;
+    // The sheet's local header and directory entry claim a megabyte.
+    QFile f(file);
+    f.open(QIODevice::ReadWrite);
+    QByteArray bytes = f.readAll();
+    const QByteArray name = "xl/worksheets/sheet1.xml";
+    qToLittleEndian<quint32>(1 << 20, bytes.data() + bytes.indexOf(name) - 30 + 22);
+    qToLittleEndian<quint32>(1 << 20, bytes.data() + bytes.lastIndexOf(name) - 46 + 24);
+    f.seek(0);
+    f.write(bytes);
 }
 
 int hostile(const QTemporaryDir &dir)
 {
     std::printf("\n== hostile workbooks ==\n");
     int failures = 0;
+    const TBomb rows{"<worksheet><sheetData>", QByteArray("<row/>").repeated(4096),
+                     "</sheetData></worksheet>", 64 * 1024};
     const struct
     {
         const char *what;
         TBomb bomb;
+        bool claimSmall;
     } cases[] = {
-        {"1.5 GB of rows in a small file",
-         {"<worksheet><sheetData>", QByteArray("<row/>").repeated(4096), "</sheetData></worksheet>",
-          64 * 1024}},
+        {"1.5 GB of rows in a small file", rows, false},
+        {"the same, claiming to unpack to 1 MB", rows, true},
         {"a million rows",
          {"<worksheet><sheetData>", "<row><c t=\"inlineStr\"><is><t>x</t></is></c></row>",
-          "</sheetData></worksheet>", 1000000}},
+          "</sheetData></worksheet>", 1000000},
+         false},
     };
     for (const auto &c : cases) {
         const QString file = dir.filePath(S("bomb.xlsx"));
-        writeBomb(file, c.bomb);
+        writeBomb(file, c.bomb, c.claimSmall);
         resetPeak();
         QElapsedTimer t;
         t.start();

@@ -129,6 +129,13 @@ QString tooLarge(const QString &path, const QString &part)
         .arg(TWorkbook::PartBytes >> 20);
 }
 
+QString inflated(const QString &path, const QString &part)
+{
+    return S("\r\n无法读取文件 %1: 其中的 %2 解压后超过压缩前的 %3 倍, 这不是一个正常的工作簿.\t")
+        .arg(path, part)
+        .arg(TZipArchive::MaxRatio);
+}
+
 QString tooManyRows(const QString &sheet)
 {
     return S("\r\n工作表 %1 超过 %2 行, 无法读取; 请把数据分成几个文件导入.\t")
@@ -287,6 +294,8 @@ public:
         switch (TZipArchive::Failure(device.get())) {
         case TZipArchive::TFailure::TooLarge:
             throw EUserError(tooLarge(m_path, part));
+        case TZipArchive::TFailure::Inflated:
+            throw EUserError(inflated(m_path, part));
         case TZipArchive::TFailure::TokenTooLong:
             throw EUserError(textTooLong(m_path));
         default:

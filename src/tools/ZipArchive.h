@@ -1,8 +1,10 @@
 #pragma once
 // A zip container read member by member, as the workbook formats of today are stored: a member is
 // inflated while it is read and never beyond the size its reader allows, so a small file that
-// unpacks to gigabytes is stopped at the allowance, whatever its directory claims. Member names
-// are found without regard to case and with or without a leading "/", as package part names are.
+// unpacks to gigabytes is stopped at the allowance, whatever its directory claims; and once past
+// InflatedGrace, a member that has unpacked to more than MaxRatio times its packed size is
+// stopped too (documents compress some 5 to 20 times; a bomb a thousand times). Member names are
+// found without regard to case and with or without a leading "/", as package part names are.
 
 #include <QIODevice>
 #include <QString>
@@ -14,7 +16,9 @@ class TZipArchive
 {
 public:
     // Why a member could not be read.
-    enum class TFailure { None, Missing, TooLarge, TokenTooLong, Broken };
+    enum class TFailure { None, Missing, TooLarge, Inflated, TokenTooLong, Broken };
+    static constexpr qint64 InflatedGrace = qint64(16) << 20;
+    static constexpr qint64 MaxRatio = 100;
 
     TZipArchive() = default;
     ~TZipArchive();

@@ -557,6 +557,12 @@ void TestDataImport::zipMemberIsCappedWhateverItsDirectoryClaims()
     TZipArchive::TFailure failure;
     QVERIFY(zip.Read(S("A.XML"), 1024 * 1024, &failure).isEmpty());
     QCOMPARE(int(failure), int(TZipArchive::TFailure::TooLarge));
+    // Thirty-two megabytes from a few hundred kilobytes: stopped once past the grace.
+    writeZip(file, {{S("a.xml"), "<a>", QByteArray("<b/>"), "</a>", 8 * 1024 * 1024}});
+    TZipArchive bomb;
+    QVERIFY(bomb.Open(file));
+    QVERIFY(bomb.Read(S("a.xml"), qint64(1) << 30, &failure).isEmpty());
+    QCOMPARE(int(failure), int(TZipArchive::TFailure::Inflated));
     // A member within its allowance reads whole, its name found in any case and with a "/".
     writeZip(file, {{S("a.xml"), "<a>", QByteArray("<b/>"), "</a>", 1000}});
     TZipArchive small;
