@@ -8,8 +8,9 @@
 // cells stay texts; the older binary workbooks (.xls) are read through freexl.
 //
 // A file is refused with a sentence, before it can take the machine's memory, when a part of it
-// unpacks to more than PartBytes, a cell holds more than CellChars characters, a worksheet has
-// more than Rows rows, or all it holds would take more than KeptBytes in memory.
+// unpacks to more than PartBytes (or to more than a hundred times its packed size), a cell holds
+// more than CellChars characters, a worksheet has more than Rows rows, or all it holds would take
+// more than KeptBytes in memory.
 
 #include <QList>
 #include <QString>
