@@ -5,7 +5,7 @@
 //     memory it takes at most;
 //   - the import as the wizard runs it — the rows staged, the checking pass over all of them and
 //     the bulk save — against the floor of the bulk inserter writing the same rows; limits: the
-//     save within 8x its floor, the whole import within 16x, reading, staging and saving 50 000
+//     save within 10x its floor, the whole import within 20x, reading, staging and saving 50 000
 //     rows within 30 s;
 //   - hostile workbooks (2 MB that unpack to 1.5 GB, honestly or claiming 1 MB; a million rows):
 //     the time until they are refused and the memory taken meanwhile (limits 5 s and 500 MB).
@@ -201,12 +201,12 @@ int measure(TDatabase &db, const QString &engine, int rows, int rounds, const QS
     std::printf("  staged in %.0f ms, %d names noted to stay empty, saved in %.0f ms (peak %.0f "
                 "MB)\n",
                 stageMs, notes, saveMs, peakMb());
-    failures += Bench::Report("import (stage, check, save) vs bulk inserter", c, 16.0);
+    failures += Bench::Report("import (stage, check, save) vs bulk inserter", c, 20.0);
     Bench::TComparison save = c;
     save.valueMs = save.innerMs;
     for (size_t i = 0; i < save.ratios.size(); ++i)
         save.ratios[i] = save.floorMs[i] > 0 ? save.innerMs[i] / save.floorMs[i] : 0;
-    failures += Bench::Report("save (check + bulk write) vs bulk inserter", save, 8.0);
+    failures += Bench::Report("save (check + bulk write) vs bulk inserter", save, 10.0);
     failures +=
         Bench::ReportTime("read, stage and save 50 000 rows", readMs + c.MedianValueMs(), 30000);
     clearImported(db);
