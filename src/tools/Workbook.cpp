@@ -894,8 +894,7 @@ TWorkbook TWorkbook::Read(const QString &path)
             book.m_sheets = readXlsx(package);
         else
             throw EUserError(notReadable(path));
-    } else if (info.suffix().compare(S("csv"), Qt::CaseInsensitive) == 0 ||
-               info.suffix().compare(S("txt"), Qt::CaseInsensitive) == 0) {
+    } else if (info.suffix().compare(S("csv"), Qt::CaseInsensitive) == 0) {
         book.m_sheets = readCsv(path, file, budget);
     } else {
         throw EUserError(notReadable(path));
