@@ -5,20 +5,6 @@
 
 namespace {
 using S = QString;
-
-// Every name of a table with the smallest id that carries it.
-QHash<QString, int> namesOf(TDatabase &db, const QString &table)
-{
-    QHash<QString, int> ids;
-    auto q = db.CreateCommand(S("select Id, Name from %1 order by Id").arg(table));
-    q->Exec();
-    while (q->Next()) {
-        const QString name = q->Value(1).toString().trimmed();
-        if (!ids.contains(name))
-            ids.insert(name, int(q->Int(0)));
-    }
-    return ids;
-}
 } // namespace
 
 TAssetImporter::TAssetImporter()
@@ -48,14 +34,24 @@ QStringList TAssetImporter::ImportColumns()
 
 QStringList TAssetImporter::RequiredColumns() const
 {
-    return {S("Code"), S("EqiName")};
+    // What the equipment card requires.
+    return {S("Code"), S("EqiName"), S("PartNo")};
 }
 
-bool TAssetImporter::CodeStored(TDatabase &db, const QString &code) const
+QString TAssetImporter::ShownField(const QString &field) const
 {
-    return db.Scalar(S("select count(*) from equipments where Code=:Code"),
-                     {DBParam(S("Code"), code)})
-               .toInt() > 0;
+    // The list shows the model, maker and value through twins the restriction may mask.
+    for (const char *column : {"PartNo", "Manufactory", "OriginalValue"})
+        if (field.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+            return field + S("1");
+    return field;
+}
+
+QList<TDataImporter::TNameLookup> TAssetImporter::Lookups() const
+{
+    return {{S("CataName"), S("equicatas"), S("CataId")},
+            {S("UseDeptName"), S("department"), S("UseDeptId")},
+            {S("Status"), S("equistatus"), S("StatusId")}};
 }
 
 int TAssetImporter::Commit(const QList<TRecord> &rows)
@@ -74,36 +70,26 @@ int TAssetImporter::Commit(const QList<TRecord> &rows)
 
 void TAssetImporter::BeginSave(TDatabase &db)
 {
+    Q_UNUSED(db);
     TBizOperator::Require(AssetRights::Add);
-    m_catalogs = namesOf(db, S("equicatas"));
-    m_departments = namesOf(db, S("department"));
-    m_states = namesOf(db, S("equistatus"));
     m_addman = TBizOperator::LoginName();
     m_now = QDateTime::currentDateTime();
     m_now.setTime(QTime(m_now.time().hour(), m_now.time().minute(), m_now.time().second()));
 }
 
-void TAssetImporter::SaveRow(TDatabase &db, TRecord &row)
+QString TAssetImporter::RowRefusal(const TRecord &row) const
 {
-    Q_UNUSED(db);
-    TAssetData data = TAssetData::FromRecord(row);
-    if (!TAsset::CodeAllowed(data.Code))
-        throw EUserError(CodeRefusedMessage());
-    // A name given must be one the system has; an empty one leaves the link empty.
-    auto idOf = [&](const QHash<QString, int> &ids, const QString &column) -> QVariant {
-        const QString name = row.AsString(column).trimmed();
-        if (name.isEmpty())
-            return {};
-        const auto it = ids.constFind(name);
-        if (it == ids.cend())
-            throw EUserError(S("%1 \"%2\" 在系统中不存在.").arg(Caption(column), name));
-        return *it;
-    };
-    data.Id = 0;
-    data.CataId = idOf(m_catalogs, S("CataName"));
-    data.UseDeptId = idOf(m_departments, S("UseDeptName"));
-    data.Status.Id = idOf(m_states, S("Status")).toInt();
-    data.Addman = m_addman;
-    data.AddTime = m_now;
-    m_staging->Save(data);
+    return TAsset::CodeAllowed(row.AsString(S("Code")).trimmed()) ? QString()
+                                                                  : CodeRefusedMessage();
+}
+
+TRecord TAssetImporter::Prepared(const TRecord &row) const
+{
+    // The catalog, department and state ids are the checking pass's; the rest as the card saves.
+    TRecord record = row;
+    const QString code = record.AsString(S("Code")).trimmed();
+    record.SetValue(S("Code"), code.isEmpty() ? QVariant() : QVariant(code));
+    record.SetValue(S("Addman"), m_addman);
+    record.SetValue(S("AddTime"), m_now);
+    return record;
 }

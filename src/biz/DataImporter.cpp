@@ -6,6 +6,7 @@
 #include "Workflow.h"
 
 #include <QHash>
+#include <utility>
 
 namespace {
 using S = QString;
@@ -36,6 +37,20 @@ bool blank(const QVariant &v)
 {
     return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
 }
+
+// Every name of a table with the smallest id that carries it.
+QHash<QString, int> namesOf(TDatabase &db, const QString &table)
+{
+    QHash<QString, int> ids;
+    auto q = db.CreateCommand(S("select Id, Name from %1 order by Id").arg(table));
+    q->Exec();
+    while (q->Next()) {
+        const QString name = q->Value(1).toString().trimmed();
+        if (!ids.contains(name))
+            ids.insert(name, int(q->Int(0)));
+    }
+    return ids;
+}
 } // namespace
 
 TDataImporter::~TDataImporter() = default;
@@ -63,8 +78,14 @@ QString TDataImporter::RowMessage(int row, const QString &text)
     return S("\r\n第%1行: %2\t").arg(row).arg(text.trimmed());
 }
 
-void TDataImporter::AppendRow()
+QString TImportNote::Sentence() const
 {
+    return S("第%1行: %2").arg(row).arg(text.trimmed());
+}
+
+void TDataImporter::AppendRow(int sourceRow)
+{
+    m_pendingRow = sourceRow;
     StagingRows()->Append();
 }
 
@@ -86,16 +107,23 @@ void TDataImporter::Assign(const QString &field, const QVariant &value)
     if (!ok)
         throw EUserError(S("'%1' 不是%2的有效值.").arg(value.toString(), f->DisplayLabel()));
     f->SetValue(v);
+    const QString shown = ShownField(field);
+    if (shown.compare(field, Qt::CaseInsensitive) != 0)
+        StagingRows()->FieldByName(shown)->SetValue(v);
 }
 
 void TDataImporter::PostRow()
 {
     StagingRows()->Post();
+    if (m_pendingRow > 0)
+        m_sourceRows.insert(StagingRows()->Bookmark(), m_pendingRow);
+    m_pendingRow = 0;
 }
 
 void TDataImporter::CancelRow()
 {
     StagingRows()->Cancel();
+    m_pendingRow = 0;
 }
 
 void TDataImporter::ClearRows()
@@ -104,6 +132,7 @@ void TDataImporter::ClearRows()
     if (ds->State() != TDataSetState::Browse)
         ds->Cancel();
     ds->EmptyTable();
+    m_sourceRows.clear();
 }
 
 int TDataImporter::RowCount() const
@@ -111,57 +140,131 @@ int TDataImporter::RowCount() const
     return StagingRows()->RecordCount();
 }
 
-bool TDataImporter::CodeStored(TDatabase &db, const QString &code) const
+QList<TDataImporter::TStaged> TDataImporter::stagedRows() const
 {
-    return db.Scalar(S("select count(*) from %1 where Code=:Code").arg(Table().Table()),
-                     {DBParam(S("Code"), code)})
-               .toInt() > 0;
+    TDataSet *ds = StagingRows();
+    if (ds->State() != TDataSetState::Browse)
+        ds->Post();
+    QList<TStaged> rows;
+    rows.reserve(ds->RecordCount());
+    // The fields found once, not once a row.
+    QList<std::pair<QString, const TField *>> fields;
+    for (const TFieldDesc &f : Table().Fields())
+        if (const TField *field = ds->FindField(f.column))
+            fields.append({f.column, field});
+    const TBookmark at = ds->Bookmark();
+    ds->DisableControls();
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        TRecord record(&Table());
+        for (const auto &[column, field] : std::as_const(fields))
+            record.SetValue(column, field->Value());
+        rows.append({std::move(record), m_sourceRows.value(ds->Bookmark(), int(rows.size()) + 1)});
+    }
+    if (ds->BookmarkValid(at))
+        ds->GotoBookmark(at);
+    ds->EnableControls();
+    return rows;
+}
+
+QList<TImportNote> TDataImporter::check(TDatabase &db, QList<TStaged> &rows) const
+{
+    struct TLoaded
+    {
+        TNameLookup lookup;
+        QHash<QString, int> ids;
+    };
+    QList<TLoaded> lookups;
+    for (const TNameLookup &l : Lookups())
+        lookups.append({l, namesOf(db, l.table)});
+    const QString codeColumn = CodeColumn();
+    QSet<QString> stored;
+    if (!codeColumn.isEmpty()) {
+        auto q = db.CreateCommand(
+            S("select %1 from %2 where %1 is not null").arg(codeColumn, Table().Table()));
+        q->Exec();
+        while (q->Next())
+            stored.insert(q->Value(0).toString());
+    }
+
+    QList<TImportNote> notes;
+    QHash<QString, int> codes; // code -> first row with it
+    const QStringList required = RequiredColumns();
+    const TTableWriter writer(Table(), db);
+    for (TStaged &s : rows) {
+        const auto refuse = [&](const QString &text) {
+            notes.append({s.row, text, true});
+        };
+        for (const QString &column : required)
+            if (blank(s.record.Value(column)))
+                refuse(S("%1不能为空.").arg(Caption(column)));
+        if (!codeColumn.isEmpty()) {
+            const QString code = s.record.AsString(codeColumn).trimmed();
+            if (const auto it = codes.constFind(code); !code.isEmpty() && it != codes.cend())
+                refuse(S("%1 %2 与第%3行重复.").arg(Caption(codeColumn), code).arg(*it));
+            else if (!code.isEmpty() && stored.contains(code))
+                refuse(S("%1 %2 已经存在.").arg(Caption(codeColumn), code));
+            else if (!code.isEmpty())
+                codes.insert(code, s.row);
+        }
+        try {
+            writer.Validate(s.record);
+        } catch (const EUserError &e) {
+            refuse(e.Message().trimmed());
+        }
+        if (const QString own = RowRefusal(s.record); !own.isEmpty())
+            refuse(own.trimmed());
+        for (const TLoaded &l : std::as_const(lookups)) {
+            const QString name = s.record.AsString(l.lookup.column).trimmed();
+            const auto it = l.ids.constFind(name);
+            if (!name.isEmpty() && it == l.ids.cend())
+                notes.append(
+                    {s.row,
+                     S("%1 \"%2\" 在系统中不存在, 将留空.").arg(Caption(l.lookup.column), name),
+                     false});
+            s.record.SetValue(l.lookup.idColumn,
+                              name.isEmpty() || it == l.ids.cend() ? QVariant() : QVariant(*it));
+        }
+    }
+    return notes;
+}
+
+QList<TImportNote> TDataImporter::Check()
+{
+    QList<TStaged> rows = stagedRows();
+    return check(TDatabase::Instance(), rows);
 }
 
 int TDataImporter::Save(const TProgress &progress)
 {
     TBizOperator::Require(Right());
-    TDataSet *ds = StagingRows();
-    if (ds->State() != TDataSetState::Browse)
-        ds->Post();
-    QList<TRecord> rows;
-    const TBookmark at = ds->Bookmark();
-    for (ds->First(); !ds->Eof(); ds->Next())
-        rows << TRecord::FromDataSet(Table(), *ds);
-    if (ds->BookmarkValid(at))
-        ds->GotoBookmark(at);
-
-    const QStringList required = RequiredColumns();
-    const QString codeColumn = CodeColumn();
+    QList<TStaged> rows = stagedRows();
     TDatabase &db = TDatabase::Instance();
     TTransaction tr(db);
     BeginSave(db);
-    QHash<QString, int> codes; // code -> first row with it
-    const int total = int(rows.size());
-    for (int i = 0; i < total; ++i) {
-        TRecord &row = rows[i];
-        for (const QString &column : required)
-            if (blank(row.Value(column)))
-                throw EUserError(RowMessage(i + 1, S("%1不能为空.").arg(Caption(column))));
-        if (!codeColumn.isEmpty()) {
-            const QString code = row.AsString(codeColumn).trimmed();
-            if (const auto it = codes.constFind(code); it != codes.cend())
-                throw EUserError(RowMessage(
-                    i + 1, S("%1 %2 与第%3行重复.").arg(Caption(codeColumn), code).arg(*it)));
-            if (!code.isEmpty() && CodeStored(db, code))
-                throw EUserError(
-                    RowMessage(i + 1, S("%1 %2 已经存在.").arg(Caption(codeColumn), code)));
-            if (!code.isEmpty())
-                codes.insert(code, i + 1);
-        }
-        try {
-            SaveRow(db, row);
-        } catch (const EUserError &e) {
-            throw EUserError(RowMessage(i + 1, e.Message()));
-        }
-        if (progress)
-            progress(total, i + 1);
+    QStringList refusals;
+    for (const TImportNote &n : check(db, rows))
+        if (n.refusal)
+            refusals << n.Sentence();
+    if (refusals.size() == 1)
+        throw EUserError(S("\r\n%1\t").arg(refusals.first()));
+    if (!refusals.isEmpty()) {
+        const qsizetype more = refusals.size() - ListedRefusals;
+        QString text = S("\r\n发现 %1 处错误, 没有导入任何数据:\r\n").arg(refusals.size()) +
+                       refusals.mid(0, ListedRefusals).join(S("\r\n"));
+        if (more > 0)
+            text += S("\r\n…… 另有 %1 处错误.").arg(more);
+        throw EUserError(text + S("\t"));
     }
+    QList<TRecord> records;
+    records.reserve(rows.size());
+    for (TStaged &s : rows)
+        records << Prepared(std::exchange(s.record, TRecord()));
+    rows.clear();
+    const int total = int(records.size());
+    TTableWriter(Table(), db).InsertAll(records, [&](int written) {
+        if (progress)
+            progress(total, written);
+    });
     tr.commit();
     return total;
 }

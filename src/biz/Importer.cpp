@@ -2,8 +2,6 @@
 
 #include "Parts.h"
 
-#include <QHash>
-
 namespace {
 using S = QString;
 }
@@ -50,27 +48,18 @@ const TTableDesc &TImporter::Table() const
     return Parts::Table();
 }
 
-void TImporter::BeginSave(TDatabase &db)
+QList<TDataImporter::TNameLookup> TImporter::Lookups() const
 {
-    m_categories.clear();
-    auto q = db.CreateCommand(S("select Id, Name from partscata order by Id"));
-    q->Exec();
-    while (q->Next()) {
-        const QString name = q->Value(1).toString().trimmed();
-        if (!m_categories.contains(name))
-            m_categories.insert(name, int(q->Int(0)));
-    }
+    return {{S("CataName"), S("partscata"), S("CataId")}};
 }
 
-void TImporter::SaveRow(TDatabase &db, TRecord &row)
+TRecord TImporter::Prepared(const TRecord &row) const
 {
-    row.SetId(0);
-    const auto cata = m_categories.constFind(row.AsString(S("CataName")).trimmed());
-    row.SetValue(S("CataId"), cata != m_categories.cend() ? QVariant(*cata) : QVariant());
+    TRecord part = row;
     // As a new card starts: one month of life, no lower limit.
-    if (row.IsNull(S("LifeMonth")))
-        row.SetValue(S("LifeMonth"), 1);
-    if (row.IsNull(S("MinQty")))
-        row.SetValue(S("MinQty"), 0);
-    TTableWriter(Parts::Table(), db).Insert(row);
+    if (part.IsNull(S("LifeMonth")))
+        part.SetValue(S("LifeMonth"), 1);
+    if (part.IsNull(S("MinQty")))
+        part.SetValue(S("MinQty"), 0);
+    return part;
 }

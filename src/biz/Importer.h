@@ -1,12 +1,11 @@
 #pragma once
 // TImporter: the parts import. Rows read from a workbook into an empty part set become new parts
 // in one transaction, each part's category found by its name (a name no category has leaves the
-// part unclassified). A part needs its number and name, and a number that a part already has, or
-// that an earlier row of the file has, is refused.
+// part unclassified, as the confirmation page says). A part needs its number and name, and a
+// number that a part already has, or that an earlier row of the file has, is refused.
 
 #include "DataImporter.h"
 
-#include <QHash>
 #include <memory>
 
 class TPartSet;
@@ -27,11 +26,10 @@ protected:
     QStringList Columns() const override;
     QStringList RequiredColumns() const override;
     QString CodeColumn() const override { return QStringLiteral("Code"); }
+    QList<TNameLookup> Lookups() const override;
     const TTableDesc &Table() const override;
-    void BeginSave(TDatabase &db) override;
-    void SaveRow(TDatabase &db, TRecord &row) override;
+    TRecord Prepared(const TRecord &row) const override;
 
 private:
     std::unique_ptr<TPartSet> m_staging;
-    QHash<QString, int> m_categories; // name -> id
 };

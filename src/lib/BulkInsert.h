@@ -1,8 +1,8 @@
 #pragma once
-// Fast row loading for the data generator: one prepared insert stepped per row on SQLite, COPY
-// FROM STDIN in text form on PostgreSQL. Values go in column order with operator<<, each row
-// ends with endRow(); finish() completes the load and reports any error. Runs inside the
-// caller's transaction on the connection's own handle.
+// Fast row loading for the data generator and the imports: one prepared insert stepped per row
+// on SQLite, COPY FROM STDIN in text form on PostgreSQL. Values go in column order with
+// operator<<, each row ends with endRow(); finish() completes the load and reports any error.
+// Runs inside the caller's transaction on the connection's own handle.
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,9 @@
 #include "FieldDesc.h"
 
+#include "BulkInsert.h"
 #include "QuerySet.h"
+
+#include <algorithm>
 
 namespace {
 TTableDesc::TLabelSource &labelSource()
@@ -17,7 +20,15 @@ TTableDesc::TLabelUnused &labelUnused()
 
 QString key(const QString &column)
 {
-    return column.toLower();
+    // Records are read and written by a few hundred column names, millions of times in a bulk
+    // load: each name is lowered once.
+    thread_local QHash<QString, QString> lowered;
+    if (const auto it = lowered.constFind(column); it != lowered.cend())
+        return *it;
+    QString k = column.toLower();
+    if (lowered.size() < 4096)
+        lowered.insert(column, k);
+    return k;
 }
 } // namespace
 
@@ -316,6 +327,63 @@ int TTableWriter::Insert(TRecord &record)
     }, m_desc.IdColumn());
     record.SetId(id);
     return id;
+}
+
+namespace {
+void putBound(Demo::TBulkInsert &bulk, const TFieldDesc &f, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        bulk << Demo::Null;
+        return;
+    }
+    switch (f.type) {
+    case TFieldType::Integer:
+    case TFieldType::LargeInt:
+    case TFieldType::Boolean: bulk << value.toLongLong(); break;
+    case TFieldType::Float: bulk << value.toDouble(); break;
+    case TFieldType::Date: bulk << Demo::TDay{value.toDate().toJulianDay()}; break;
+    case TFieldType::DateTime: {
+        const QDateTime when = value.toDateTime();
+        bulk << Demo::TStamp{when.date().toJulianDay(), when.time().msecsSinceStartOfDay() / 1000};
+        break;
+    }
+    case TFieldType::Blob: bulk << Demo::TBytes{value.toByteArray()}; break;
+    default: bulk << value.toString();
+    }
+}
+} // namespace
+
+int TTableWriter::InsertAll(QList<TRecord> &records, const std::function<void(int)> &progress)
+{
+    if (records.isEmpty())
+        return 0;
+    QList<const TFieldDesc *> fields;
+    QStringList columns{m_desc.IdColumn()};
+    for (const TFieldDesc &f : m_desc.Fields())
+        if (f.Stored() && !f.key &&
+            std::any_of(records.cbegin(), records.cend(),
+                        [&](const TRecord &r) { return r.Has(f.column); })) {
+            fields << &f;
+            columns << f.column;
+        }
+    TTransaction tr(m_db);
+    const int first = m_db.NewIds(m_desc.Table(), int(records.size()), m_desc.IdColumn());
+    Demo::TBulkInsert bulk(m_db, m_desc.Table(), columns);
+    for (int i = 0; i < records.size(); ++i) {
+        TRecord &r = records[i];
+        bulk << qint64(first + i);
+        for (const TFieldDesc *f : std::as_const(fields))
+            putBound(bulk, *f, Bound(*f, r.Value(f->column)));
+        bulk.endRow();
+        r.SetId(first + i);
+        if (progress && (i + 1) % 500 == 0)
+            progress(i + 1);
+    }
+    bulk.finish();
+    tr.commit();
+    if (progress)
+        progress(int(records.size()));
+    return int(records.size());
 }
 
 bool TTableWriter::Update(const TRecord &record, const QString &guard, const TDBParameters &guardParams)

@@ -138,6 +138,12 @@ public:
     // A table whose key is given (a login name) is inserted under the record's own key, which
     // must not be empty; 0 is returned then.
     int Insert(TRecord &record);
+    // Inserts many records at once through the bulk loader (a prepared insert stepped per row on
+    // SQLite, COPY on PostgreSQL) under fresh consecutive ids, written into the records; every
+    // value is bound as Insert binds it. The records are validated by the caller first (a bulk
+    // load checks all its rows before it writes any). One transaction (or the caller's);
+    // progress(records written) now and then. Returns the number inserted.
+    int InsertAll(QList<TRecord> &records, const std::function<void(int written)> &progress = {});
     // Writes the record under its own given key: the row with that key is updated, or inserted
     // when there is none (another workstation may have removed it). True when one row was written.
     bool Store(const TRecord &record);

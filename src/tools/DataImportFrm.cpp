@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -172,8 +173,14 @@ TDataImportFrm::TDataImportFrm(TDataImporter &importer, QWidget *parent)
     pbSave1 = new QProgressBar;
     pbSave1->setObjectName(QStringLiteral("pbSave1"));
     pbSave1->hide();
-    QWidget *confirmPage =
-        Column{QStringLiteral("确认导入以下数据:"), stretch(1, stagingHost), pbSave1}.emerge();
+    lblNotes1 = new QLabel;
+    lblNotes1->setObjectName(QStringLiteral("lblNotes1"));
+    lstNotes1 = new QListWidget;
+    lstNotes1->setObjectName(QStringLiteral("lstNotes1"));
+    lstNotes1->setMaximumHeight(110);
+    QWidget *confirmPage = Column{QStringLiteral("确认导入以下数据:"), stretch(1, stagingHost),
+                                  lblNotes1, lstNotes1, pbSave1}
+                               .emerge();
 
     Pages1 = new QStackedWidget;
     Pages1->setObjectName(QStringLiteral("Pages1"));
@@ -391,7 +398,7 @@ bool TDataImportFrm::stageRows()
     for (int i = 0; i < total; ++i) {
         const QVariantList &row = sheet->rows[i];
         if (!blankRow(row)) {
-            m_importer.AppendRow();
+            m_importer.AppendRow(sheet->titleRow + 1 + i);
             try {
                 for (const auto &[field, index] : std::as_const(feeds))
                     m_importer.Assign(field, row.value(index));
@@ -410,7 +417,44 @@ bool TDataImportFrm::stageRows()
         }
     }
     staging->First();
+    // Every mapped column is shown, whatever the list's fields and layout hide.
+    for (const auto &[field, index] : std::as_const(feeds))
+        if (TField *f = staging->FindField(m_importer.ShownField(field)); f && !f->Visible())
+            f->SetVisible(true);
+    for (const auto &[field, index] : std::as_const(feeds)) {
+        const int column = grdStaging1->ColumnOfField(m_importer.ShownField(field));
+        if (column >= 0)
+            grdStaging1->SetColumnVisible(column, true);
+    }
     return true;
+}
+
+void TDataImportFrm::showNotes()
+{
+    lstNotes1->clear();
+    QList<TImportNote> notes;
+    try {
+        notes = m_importer.Check();
+    } catch (const EError &e) {
+        notes.append({0, e.Message(), true});
+    }
+    int refusals = 0;
+    for (const TImportNote &n : std::as_const(notes)) {
+        auto *item = new QListWidgetItem(n.row > 0 ? n.Sentence() : n.text.trimmed(), lstNotes1);
+        if (n.refusal) {
+            item->setForeground(Qt::red);
+            ++refusals;
+        }
+    }
+    const qsizetype empties = notes.size() - refusals;
+    QStringList summary;
+    if (refusals > 0)
+        summary << S("%1 处错误须先改正 (可删除或批量修改所在行, 或返回上一步)").arg(refusals);
+    if (empties > 0)
+        summary << S("%1 个单元格在系统中找不到对应的名称, 导入后将留空").arg(empties);
+    lblNotes1->setText(summary.join(S("; ")) + S(":"));
+    lblNotes1->setVisible(!notes.isEmpty());
+    lstNotes1->setVisible(!notes.isEmpty());
 }
 
 void TDataImportFrm::DeleteSelectedRows()
@@ -455,6 +499,7 @@ bool TDataImportFrm::Confirm()
     } catch (const TAbort &) {
         return false;
     } catch (const EUserError &e) {
+        showNotes();
         ShowInfo(e.Message());
         return false;
     }
@@ -480,8 +525,10 @@ void TDataImportFrm::NextClick()
         break;
     }
     case MappingPage:
-        if (stageRows())
+        if (stageRows()) {
+            showNotes();
             showPage(ConfirmPage);
+        }
         break;
     case ConfirmPage:
         if (Confirm())

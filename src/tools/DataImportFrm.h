@@ -2,9 +2,11 @@
 // TDataImportFrm "导入": the import wizard. Page 1 chooses the workbook (and offers the template
 // to fill in), page 2 one of its worksheets and shows its rows, page 3 maps the importer's fields
 // onto the worksheet's columns (a column titled like a field's caption is mapped at once), page 4
-// shows the staged rows for checking and hands them to the importer's save. A worksheet row
-// whose every cell is blank is skipped; a value that does not fit its field, a required field
-// left without a column and a failed save keep the wizard on its page with a sentence.
+// shows the staged rows for checking — every mapped column, and below them what the importer's
+// checking pass says: each name that matches nothing and will be stored empty, each refusal —
+// and hands them to the importer's save. A worksheet row whose every cell is blank is skipped; a
+// value that does not fit its field, a required field left without a column and a failed save
+// keep the wizard on its page with a sentence. Rows are named by their worksheet row numbers.
 
 #include "Workbook.h"
 #include "a.h"
@@ -14,6 +16,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -69,6 +72,8 @@ public:
     QTableWidget *tblMapping1;
     QProgressBar *pbStage1;
     TdzGridcx *grdStaging1;
+    QLabel *lblNotes1;
+    QListWidget *lstNotes1;
     QProgressBar *pbSave1;
     QPushButton *btnPrior1;
     QPushButton *btnNext1;
@@ -80,6 +85,8 @@ private:
     void fillMapping();
     // Walks the worksheet into the staging rows; false (nothing staged) after a refusal.
     bool stageRows();
+    // The checking pass's sentences under the staged rows (hidden when it has none).
+    void showNotes();
 
     TDataImporter &m_importer;
     std::optional<TWorkbook> m_book;

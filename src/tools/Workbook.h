@@ -2,8 +2,15 @@
 // A workbook read whole into memory for the import wizard: its worksheets by name, each as the
 // titles of its first row and the rows below them. Texts stay texts, numbers are doubles, cells
 // formatted as dates are QDate (or QDateTime when they carry a time of day), empty cells are null.
-// Workbooks of today (.xlsx), OpenDocument sheets (.ods) and comma-separated text (.csv) are read
-// through liborcus, the older binary workbooks (.xls) through freexl.
+// Workbooks of today (.xlsx, whoever wrote them: shared or inline strings, relative or absolute
+// part names) and OpenDocument sheets (.ods) are read from their zip container as they are
+// inflated; comma-separated text (.csv) is UTF-8, or GB18030 when it is not valid UTF-8, and its
+// cells stay texts; the older binary workbooks (.xls) are read through freexl.
+//
+// A file is refused with a sentence, before it can take the machine's memory, when a part of it
+// unpacks to more than PartBytes (or to more than a hundred times its packed size), a cell holds
+// more than CellChars characters, a worksheet has more than Rows rows, or all it holds would take
+// more than KeptBytes in memory.
 
 #include <QList>
 #include <QString>
@@ -26,6 +33,11 @@ struct TWorksheet
 class TWorkbook
 {
 public:
+    static constexpr qint64 PartBytes = qint64(256) << 20;
+    static constexpr int CellChars = 32767; // what the spreadsheet programs allow in a cell
+    static constexpr int Rows = 100000;
+    static constexpr qint64 KeptBytes = qint64(200) << 20;
+
     // Reads the file; throws EUserError with a sentence for a file that is missing, unreadable or
     // not a workbook of a kind the program reads.
     static TWorkbook Read(const QString &path);

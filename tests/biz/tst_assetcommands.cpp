@@ -19,6 +19,7 @@ TRecord staged(const QString &code, const QString &name, const QVariantMap &more
     TRecord r(&Assets::Table());
     r.SetValue(QStringLiteral("Code"), code);
     r.SetValue(QStringLiteral("EqiName"), name);
+    r.SetValue(QStringLiteral("PartNo"), QStringLiteral("Z3040")); // the card requires a model
     for (auto it = more.begin(); it != more.end(); ++it)
         r.SetValue(it.key(), it.value());
     return r;
@@ -184,6 +185,7 @@ void TestAssetCommands::importLooksUpNamesAndStampsTheRows()
         staging->Append();
         staging->FieldByName(QStringLiteral("Code"))->SetValue(QString::fromUtf8(row.code));
         staging->FieldByName(QStringLiteral("EqiName"))->SetValue(QString::fromUtf8(row.name));
+        staging->FieldByName(QStringLiteral("PartNo"))->SetValue(QStringLiteral("Z3040"));
         staging->FieldByName(QStringLiteral("UseDeptName"))->SetValue(QString::fromUtf8(row.dept));
         staging->FieldByName(QStringLiteral("Status"))->SetValue(QString::fromUtf8(row.state));
         staging->FieldByName(QStringLiteral("CataName"))->SetValue(QString::fromUtf8(row.catalog));

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void init();
     void cleanup() { m_db.reset(); }
     void recordOfEveryTypeRoundTrips();
+    void bulkInsertWritesEveryTypeUnderConsecutiveIds();
     void selectListAndSetFieldsComeFromTheDescriptors();
     void refusalsAreSentences();
     void guardedUpdateAndDeleteChangeExactlyOneRow();
@@ -114,6 +115,55 @@ void TestFieldDesc::recordOfEveryTypeRoundTrips()
     QCOMPARE(changed.AsFloat(QStringLiteral("Qty")), 3.25);
     QCOMPARE(changed.AsInteger(QStringLiteral("Active")), 0);
     QCOMPARE(changed.AsString(QStringLiteral("Model")), QStringLiteral("VMC850"));
+}
+
+void TestFieldDesc::bulkInsertWritesEveryTypeUnderConsecutiveIds()
+{
+    TTableWriter w(machines());
+    TRecord first(&machines());
+    first.SetValue(QStringLiteral("Code"), QStringLiteral("CNC-01"));
+    QCOMPARE(w.Insert(first), 1);
+
+    QList<TRecord> records(2, TRecord(&machines()));
+    TRecord &full = records[0];
+    full.SetValue(QStringLiteral("Code"), QStringLiteral("CNC-02"));
+    full.SetValue(QStringLiteral("Qty"), 2.5);
+    full.SetValue(QStringLiteral("Hours"), qint64(5000000000));
+    full.SetValue(QStringLiteral("Count"), QStringLiteral("7"));
+    full.SetValue(QStringLiteral("Active"), true);
+    full.SetValue(QStringLiteral("BuyDate"), QDateTime(QDate(2024, 2, 29), QTime(9, 0)));
+    full.SetValue(QStringLiteral("CheckTime"), QDateTime(QDate(2024, 3, 1), QTime(8, 15, 30)));
+    // What separates values and rows in a bulk load is written as text.
+    const QString note = QStringLiteral("主轴\t'quoted'\r\n\\N \\ end");
+    full.SetValue(QStringLiteral("Note"), note);
+    full.SetValue(QStringLiteral("Photo"), QByteArray("\x00\x01\xff", 3));
+    full.SetValue(QStringLiteral("DeptName"), QStringLiteral("never written"));
+    records[1].SetValue(QStringLiteral("Code"), QStringLiteral("CNC-03"));
+    records[1].SetValue(QStringLiteral("Count"), QString());
+    QList<int> progress;
+    QCOMPARE(w.InsertAll(records, [&](int written) { progress << written; }), 2);
+    QCOMPARE(progress, QList<int>{2});
+    QCOMPARE(records[0].Id(), 2);
+    QCOMPARE(records[1].Id(), 3);
+
+    const QString sql = QStringLiteral("select %1 from mach m where m.Id=:Id").arg(machines().SelectList());
+    const TRecord back = TRecord::Read(machines(), sql, {DBParam(QStringLiteral("Id"), 2)});
+    QCOMPARE(back.AsString(QStringLiteral("Code")), QStringLiteral("CNC-02"));
+    QCOMPARE(back.AsFloat(QStringLiteral("Qty")), 2.5);
+    QCOMPARE(back.Value(QStringLiteral("Hours")).toLongLong(), qint64(5000000000));
+    QCOMPARE(back.AsInteger(QStringLiteral("Count")), 7);
+    QCOMPARE(back.AsInteger(QStringLiteral("Active")), 1);
+    QCOMPARE(back.Value(QStringLiteral("BuyDate")).toDate(), QDate(2024, 2, 29));
+    QCOMPARE(back.AsDateTime(QStringLiteral("CheckTime")), QDateTime(QDate(2024, 3, 1), QTime(8, 15, 30)));
+    QCOMPARE(back.AsString(QStringLiteral("Note")), note);
+    QCOMPARE(back.Value(QStringLiteral("Photo")).toByteArray(), QByteArray("\x00\x01\xff", 3));
+    const TRecord empty = TRecord::Read(machines(), sql, {DBParam(QStringLiteral("Id"), 3)});
+    QVERIFY(empty.IsNull(QStringLiteral("Count")));
+    QVERIFY(empty.IsNull(QStringLiteral("BuyDate")));
+    QCOMPARE(db().Scalar(QStringLiteral("select count(*) from mach where BuyDate=:d"),
+                         {DBParam(QStringLiteral("d"), QDate(2024, 2, 29))})
+                 .toInt(),
+             1);
 }
 
 void TestFieldDesc::selectListAndSetFieldsComeFromTheDescriptors()
